@@ -1,0 +1,57 @@
+// main() for every benchmark program: runs the registered benchmarks with the console
+// reporter, then prints a `ratio` line for each registered comparison.
+#include "bench_ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace kestrel::bench {
+namespace {
+
+struct Comparison {
+  std::string what, ours, reference;
+};
+
+std::vector<Comparison>& comparisons() {
+  static std::vector<Comparison> list;
+  return list;
+}
+
+// Console output as usual, plus the real time per iteration of every run, by name.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        seconds_per_iteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> seconds_per_iteration;
+};
+
+}  // namespace
+
+bool compare(const std::string& what, const std::string& ours, const std::string& reference) {
+  comparisons().push_back({what, ours, reference});
+  return true;
+}
+
+}  // namespace kestrel::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  kestrel::bench::CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const auto& c : kestrel::bench::comparisons()) {
+    const auto ours = reporter.seconds_per_iteration.find(c.ours);
+    const auto reference = reporter.seconds_per_iteration.find(c.reference);
+    if (ours == reporter.seconds_per_iteration.end() || reference == reporter.seconds_per_iteration.end()) continue;
+    std::printf("ratio %s %.3f\n", c.what.c_str(), reference->second / ours->second);
+  }
+  return 0;
+}

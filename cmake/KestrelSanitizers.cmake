@@ -1,0 +1,6 @@
+# -DKESTREL_SANITIZE=ON: the whole tree (library, programs, tests) runs under ASan + UBSan,
+# and any UBSan report fails the test instead of only printing.
+if(KESTREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,42 @@
+// The command line answers --version and --help and rejects unknown commands with exit 2.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string output;
+};
+
+Result run(const std::string& arguments) {
+  const std::string command = std::string(KESTREL_CLI_PATH) + " " + arguments + " 2>&1";
+  Result result{-1, {}};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  std::array<char, 4096> buffer{};
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(CliBasics, VersionAndHelp) {
+  const Result version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.output.find("1.8"), std::string::npos);
+
+  const Result help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("kestrelcode-cli"), std::string::npos);
+}
+
+TEST(CliBasics, UnknownCommandIsBadUsage) {
+  EXPECT_EQ(run("no-such-command").status, 2);
+}
+
+}  // namespace
