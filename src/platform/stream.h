@@ -1,0 +1,72 @@
+// Seekable byte streams shared by the cipher's and the compressor's stream operations.
+// Transfers return the count actually moved; a short count is how a failure shows, and the
+// components turn it into their own error texts.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace kestrel {
+
+enum class SeekOrigin { Begin, Current, End };
+
+class Stream {
+ public:
+  virtual ~Stream() = default;
+
+  // Reads up to count bytes into buffer; returns the number read (0 at the end), -1 on error.
+  virtual int64_t read(void* buffer, int64_t count) = 0;
+  // Writes count bytes; returns the number written (less than count on failure).
+  virtual int64_t write(const void* buffer, int64_t count) = 0;
+  // Moves the position; returns the new position, or -1 when the stream cannot seek there.
+  virtual int64_t seek(int64_t offset, SeekOrigin origin) = 0;
+  // The size in bytes, or -1 when it cannot be found.
+  virtual int64_t size() = 0;
+
+  int64_t position() { return seek(0, SeekOrigin::Current); }
+};
+
+// A growable in-memory stream.
+class MemoryStream : public Stream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  int64_t read(void* buffer, int64_t count) override;
+  int64_t write(const void* buffer, int64_t count) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) override;
+  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
+
+  const std::vector<uint8_t>& bytes() const noexcept { return bytes_; }
+  // Empties the stream, wiping what it held (it may have held plain text).
+  void clear() noexcept;
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+// A file opened for reading, or created (truncated) for writing.
+class FileStream : public Stream {
+ public:
+  enum class Mode { Read, Create };
+  FileStream(const std::filesystem::path& path, Mode mode);  // check is_open()
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  bool is_open() const noexcept { return file_ != nullptr; }
+  // Flushes and closes; false if anything written could not be stored.
+  bool close() noexcept;
+
+  int64_t read(void* buffer, int64_t count) override;
+  int64_t write(const void* buffer, int64_t count) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) override;
+  int64_t size() override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace kestrel

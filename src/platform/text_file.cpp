@@ -1,0 +1,47 @@
+#include "platform/text_file.h"
+
+#include "platform/exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace kestrel {
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::size_t stop = end;
+    if (!last && stop > start && text[stop - 1] == '\r') --stop;
+    lines.emplace_back(text.substr(start, stop - start));
+    start = last ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInOutError("Cannot open file " + path.string());
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) throw EInOutError("I/O error reading " + path.string() + ": " + std::strerror(errno));
+  return bytes;
+}
+
+std::vector<std::string> read_text_lines(const std::filesystem::path& path) {
+  return split_lines(read_file_bytes(path));
+}
+
+std::string trim_blanks(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,23 @@
+// Text files as the system reads them: 8-bit bytes, lines ended by CR LF or a lone LF.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+// Splits text into lines at LF, dropping a CR just before each LF. A final line end adds no
+// empty line; a last line without an end is kept.
+std::vector<std::string> split_lines(std::string_view text);
+
+// The whole file as bytes; throws EInOutError "Cannot open file %s" or an I/O error text.
+std::string read_file_bytes(const std::filesystem::path& path);
+
+// split_lines(read_file_bytes(path)).
+std::vector<std::string> read_text_lines(const std::filesystem::path& path);
+
+// Removes leading and trailing blanks: every character with a code up to 32.
+std::string trim_blanks(std::string_view text);
+
+}  // namespace kestrel
