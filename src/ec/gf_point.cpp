@@ -71,26 +71,33 @@ void TgfPoint::Multiply(const TgfPoint& p, const TgfPoint& q) {
     Multiply(rp, rq);
     return;
   }
+  // Raw pointers in this inner loop: it carries nearly all of the curve arithmetic.
   const FieldTables& t = field_tables();
+  const uint16_t* exp = t.exp.data();
+  const uint16_t* log = t.log.data();
   const int lp = p.length();
   const int lq = q.length();
-  std::array<int32_t, kUnits + 1> log_q{};
-  for (int j = 1; j <= lq; ++j) log_q[j] = t.log[q.cells_[j]];
+  const int32_t* pu = p.cells_.data();
+  const int32_t* qu = q.cells_.data();
+  int32_t log_q[kUnits + 1];
+  for (int j = 1; j <= lq; ++j) log_q[j] = qu[j] == 0 ? -1 : log[qu[j]];
   std::array<int32_t, kMaxUnits + 1> product{};
+  int32_t* out = product.data();
   for (int i = lp; i >= 1; --i) {
-    if (p.cells_[i] == 0) continue;
-    const int log_p = t.log[p.cells_[i]];
+    if (pu[i] == 0) continue;
+    const int log_p = log[pu[i]];
+    int32_t* row = out + i - 1;
     for (int j = lq; j >= 1; --j) {
-      if (q.cells_[j] == 0) continue;
+      if (log_q[j] < 0) continue;
       int s = log_p + log_q[j];
       if (s >= kOrder) s -= kOrder;
-      product[i + j - 1] ^= t.exp[s];
+      row[j] ^= exp[s];
     }
   }
   product[0] = lp + lq - 1;
   cells_ = product;
   secure_wipe(product.data(), sizeof product);
-  secure_wipe(log_q.data(), sizeof log_q);
+  secure_wipe(log_q, sizeof log_q);
   Reduce();
 }
 
@@ -190,17 +197,24 @@ void TgfPoint::DivSmall(uint32_t w) {
 bool TgfPoint::AddShifted(uint32_t alpha, int j, const TgfPoint& g) {
   alpha &= 0x7FFF;
   if (alpha == 0 || j < 0 || g.length() + j > kMaxUnits) return false;
-  const TgfPoint source(g);  // this may be g
+  if (&g == this) {
+    const TgfPoint copy(g);
+    return AddShifted(alpha, j, copy);
+  }
   const FieldTables& t = field_tables();
-  const int log_alpha = t.log[alpha];
-  int n = length();
-  while (n < source.length() + j) cells_[++n] = 0;
-  cells_[0] = n;
-  for (int i = source.length(); i >= 1; --i) {
-    if (source.cells_[i] == 0) continue;
-    int s = t.log[source.cells_[i]] + log_alpha;
+  const uint16_t* exp = t.exp.data();
+  const uint16_t* log = t.log.data();
+  const int log_alpha = log[alpha];
+  int32_t* f = cells_.data();
+  const int32_t* gu = g.cells_.data();
+  int n = f[0];
+  while (n < gu[0] + j) f[++n] = 0;
+  f[0] = n;
+  for (int i = gu[0]; i >= 1; --i) {
+    if (gu[i] == 0) continue;
+    int s = log[gu[i]] + log_alpha;
     if (s > kOrder) s -= kOrder;
-    cells_[i + j] ^= t.exp[s];
+    f[i + j] ^= exp[s];
   }
   drop_zero_top_units();
   return true;

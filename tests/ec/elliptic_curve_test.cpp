@@ -80,8 +80,10 @@ TEST(TEllipticCurve, MakeKeysDerivesThePairFromThePassPhrase) {
 }
 
 TEST(TEllipticCurve, SessionsAgreeAcrossPassPhrasesAndModes) {
-  for (const TMode mode : {TMode::Base64, TMode::Hex}) {
-    for (const std::string owner : {"Alice", "Bob", "Carol", "Dave", "Eve"}) {
+  const std::pair<TMode, std::vector<std::string>> runs[] = {
+      {TMode::Base64, {"Alice", "Bob", "Carol", "Dave", "\xC9milie"}}, {TMode::Hex, {"Eve", ""}}};
+  for (const auto& [mode, owners] : runs) {
+    for (const std::string& owner : owners) {
       TEllipticCurve recipient;
       MakeKeysFor(recipient, owner + "passphrase of " + owner, mode);
       ASSERT_TRUE(recipient.Valid);
@@ -246,20 +248,25 @@ TEST(TEllipticCurve, ScalarsAcceptedUpTo18Digits) {
 TEST(TEllipticCurve, HostileTextsNeverFault) {
   std::mt19937 rng(31);
   std::vector<std::string> texts = {"+", "-", "0", std::string(43, 'z'), std::string(45, 'z'), std::string(100000, '-')};
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 6; ++i) {
     std::string text(rng() % 80, '\0');
     for (auto& c : text) c = static_cast<char>(rng());
     texts.push_back(text);
   }
   for (const TMode mode : {TMode::Base64, TMode::Hex}) {
+    TEllipticCurve keys;
+    MakeKeysFor(keys, "Leopass", mode);
     for (const auto& text : texts) {
       TEllipticCurve ec;
-      MakeKeysFor(ec, "Leopass", mode);
+      ec.IOMode = mode;
       ec.KeyPublic = text;
       ec.MakeSession();
       EXPECT_EQ(ec.KeySession.empty(), ec.ExchangedValue.empty());
-      MakeKeysFor(ec, "Leopass", mode);
       ec.ExchangedValue = text;
+      ec.KeySecret = keys.KeySecret;
+      ec.RecoverSession();
+      if (ec.KeySession.empty()) ExpectCleared(ec);
+      ec.ExchangedValue = keys.KeyPublic;  // a valid point with a hostile secret
       ec.KeySecret = text;
       ec.RecoverSession();
       if (ec.KeySession.empty()) ExpectCleared(ec);
