@@ -11,18 +11,24 @@ namespace {
 constexpr int kOrder = FieldTables::kOrder;
 
 // Units of the base point, constant term first.
-constexpr std::array<int32_t, 17> kBaseX = {14540, 1327,  9488, 17834, 7049,  17512, 18562, 3431, 20459,
-                                            21966, 37,    19639, 3266, 23004, 10398, 26083, 22269};
+constexpr std::array<int32_t, 17> kBaseX = {14540, 1327, 9488,  17834, 7049,  17512, 18562, 3431, 20459,
+                                            21966, 37,   19639, 3266,  23004, 10398, 26083, 22269};
 constexpr std::array<int32_t, 17> kBaseY = {12711, 26098, 6340,  13330, 29576, 21697, 21403, 18946, 19719,
                                             4822,  30993, 15198, 20238, 8559,  11250, 6516,  8410};
 
 }  // namespace
 
-TgfPoint::~TgfPoint() { secure_wipe(cells_.data(), sizeof cells_); }
+TgfPoint::~TgfPoint() {
+  secure_wipe(cells_.data(), sizeof cells_);
+}
 
-void TgfPoint::Clear() { cells_.fill(0); }
+void TgfPoint::Clear() {
+  cells_.fill(0);
+}
 
-void TgfPoint::CopyFrom(const TgfPoint& p) { cells_ = p.cells_; }
+void TgfPoint::CopyFrom(const TgfPoint& p) {
+  cells_ = p.cells_;
+}
 
 void TgfPoint::SetSmall(uint32_t w) {
   cells_[0] = 1;
@@ -175,8 +181,7 @@ bool TgfPoint::Invert(const TgfPoint& a) {
     int log_alpha = (t.log[reduced.cells_[reduced.length()]] - t.log[other.cells_[other.length()]]) % kOrder;
     if (log_alpha < 0) log_alpha += kOrder;
     const uint32_t alpha = t.exp[log_alpha];
-    if (!reduced.AddShifted(alpha, j, other) || !reduced_cofactor.AddShifted(alpha, j, other_cofactor))
-      return false;
+    if (!reduced.AddShifted(alpha, j, other) || !reduced_cofactor.AddShifted(alpha, j, other_cofactor)) return false;
   }
   return false;
 }
@@ -231,11 +236,17 @@ void TgfPoint::SqrtSmall(uint32_t s) {
   }
 }
 
-int TgfPoint::Trace() const { return is_zero() ? 0 : (cells_[1] & 1); }
+int TgfPoint::Trace() const {
+  return is_zero() ? 0 : (cells_[1] & 1);
+}
 
-int TgfPoint::LowBit() const { return is_zero() ? 0 : (cells_[1] & 1); }
+int TgfPoint::LowBit() const {
+  return is_zero() ? 0 : (cells_[1] & 1);
+}
 
-void TgfPoint::FlipLowBit() { cells_[1] ^= 1; }
+void TgfPoint::FlipLowBit() {
+  cells_[1] ^= 1;
+}
 
 bool TgfPoint::QuadSolve(const TgfPoint& beta) {
   if (beta.Trace() == 1) return false;

@@ -7,9 +7,13 @@
 
 namespace kestrel {
 
-TvlPoint::~TvlPoint() { secure_wipe(cells_.data(), sizeof cells_); }
+TvlPoint::~TvlPoint() {
+  secure_wipe(cells_.data(), sizeof cells_);
+}
 
-void TvlPoint::Clear() { cells_.fill(0); }
+void TvlPoint::Clear() {
+  cells_.fill(0);
+}
 
 void TvlPoint::CopyFrom(const TvlPoint& src) {
   const int n = src.length();
@@ -22,7 +26,9 @@ void TvlPoint::SetSmall(uint32_t w) {
   cells_[1] = w & 0xFFFF;
 }
 
-uint32_t TvlPoint::Digit(int i) const { return (i >= 0 && i <= kMaxDigits) ? cells_[i] : 0; }
+uint32_t TvlPoint::Digit(int i) const {
+  return (i >= 0 && i <= kMaxDigits) ? cells_[i] : 0;
+}
 
 int TvlPoint::NumBits() const {
   const int n = length();
@@ -47,8 +53,7 @@ void TvlPoint::ShiftLeft(int s) {
     cells_[n] = 0;
     cells_[0] = static_cast<uint32_t>(n);
   }
-  for (int i = n; i >= 2; --i)
-    cells_[i] = ((cells_[i] << s) & 0xFFFF) | ((cells_[i - 1] >> (16 - s)) & 0xFFFF);
+  for (int i = n; i >= 2; --i) cells_[i] = ((cells_[i] << s) & 0xFFFF) | ((cells_[i - 1] >> (16 - s)) & 0xFFFF);
   cells_[1] = (cells_[1] << s) & 0xFFFF;
 }
 
@@ -122,7 +127,9 @@ void TvlPoint::FillRandom() {
   cells_[0] = static_cast<uint32_t>(n);
 }
 
-void TvlPoint::set_length(int n) { cells_[0] = static_cast<uint32_t>(std::clamp(n, 0, kMaxDigits)); }
+void TvlPoint::set_length(int n) {
+  cells_[0] = static_cast<uint32_t>(std::clamp(n, 0, kMaxDigits));
+}
 
 void TvlPoint::set_digit(int i, uint32_t value) {
   if (i >= 1 && i <= kMaxDigits) cells_[i] = value & 0xFFFF;

@@ -247,7 +247,8 @@ TEST(TEllipticCurve, ScalarsAcceptedUpTo18Digits) {
 
 TEST(TEllipticCurve, HostileTextsNeverFault) {
   std::mt19937 rng(31);
-  std::vector<std::string> texts = {"+", "-", "0", std::string(43, 'z'), std::string(45, 'z'), std::string(100000, '-')};
+  std::vector<std::string> texts = {
+      "+", "-", "0", std::string(43, 'z'), std::string(45, 'z'), std::string(100000, '-')};
   for (int i = 0; i < 6; ++i) {
     std::string text(rng() % 80, '\0');
     for (auto& c : text) c = static_cast<char>(rng());
@@ -283,7 +284,7 @@ TEST(KeyExchange, UnpackForeignPointRefusesSmallOrderPointsOfTheCurve) {
   TvlPoint packed;
   four.Pack(packed);
   TecPoint p;
-  EXPECT_TRUE(p.Unpack(packed));  // a point of the curve...
+  EXPECT_TRUE(p.Unpack(packed));                // a point of the curve...
   EXPECT_FALSE(UnpackForeignPoint(packed, p));  // ...but of order 4
   Base().Pack(packed);
   ASSERT_TRUE(UnpackForeignPoint(packed, p));

@@ -87,7 +87,7 @@ TEST(KeyText, CharValueAndHostileCharacters) {
 }
 
 TEST(KeyText, DecodeFinishCompletesAHeldGroup) {
-  EXPECT_EQ(KeyTextToHex("-"), "04");      // "-" held as 4, finished by "0"
+  EXPECT_EQ(KeyTextToHex("-"), "04");  // "-" held as 4, finished by "0"
   EXPECT_EQ(KeyTextToHex("zzzzz"), "FFFFFFFC");
 }
 
