@@ -115,8 +115,8 @@ void TvlPoint::MulSmall(const TvlPoint& src, uint32_t a) {
 }
 
 void TvlPoint::FillRandom() {
-  // 17 digits of 16 bits each from the OS source; the clock-seeded generator of the original
-  // program had about 2^27 states, so every session key could be found by trying them all.
+  // 17 digits of 16 bits each from the OS source: a generator seeded from the time of day has
+  // about 2^27 states, so every session key made with it could be found by trying them all.
   std::array<uint8_t, 34> bytes{};
   secure_random_bytes(bytes);
   for (int i = 1; i <= 17; ++i) cells_[i] = static_cast<uint32_t>(bytes[2 * i - 2]) << 8 | bytes[2 * i - 1];
