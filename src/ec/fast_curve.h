@@ -34,7 +34,4 @@ CurvePoint fast_multiply_base(std::span<const uint16_t> scalar);
 // point at infinity and for coordinates with a unit of 32768 or more.
 bool fast_on_curve(const CurvePoint& p);
 
-// The base point G.
-const CurvePoint& fast_base_point();
-
 }  // namespace kestrel::ec

@@ -13,6 +13,7 @@
 #include "ec/field_basis_table.h"
 #include "platform/secure_memory.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -256,7 +257,7 @@ struct CurveAlgorithms {
     teeth[0] = base;
     for (int i = 1; i < kBaseCombTeeth && ok; ++i) ok = double_times(teeth[i - 1], kBaseCombSpacing, teeth[i]);
     for (int c = 1; c < kBaseCombEntries && ok; ++c) {
-      const int lowest = __builtin_ctz(static_cast<unsigned>(c));
+      const int lowest = std::countr_zero(static_cast<unsigned>(c));
       const int rest = c & (c - 1);
       if (rest == 0) {
         table.low[c] = teeth[lowest];

@@ -38,6 +38,9 @@ struct CurveKernel {
   bool (*multiply_base)(const BaseCombTable& table, std::span<const uint16_t> scalar, AffinePoint& out);
 };
 
+// The base point G in the composite representation.
+const CurvePoint& fast_base_point();
+
 const CurveKernel& portable_curve_kernel();
 // Only call when clmul_supported() says so.
 const CurveKernel& clmul_curve_kernel();

@@ -73,6 +73,7 @@ bool equal(const CurvePoint& a, const CurvePoint& b) {
 
 TEST(FastCurve, OnCurve) {
   const CurvePoint& g = fast_base_point();
+  EXPECT_TRUE(equal(g, ref::to_curve_point(ref::base())));
   EXPECT_TRUE(fast_on_curve(g));
   CurvePoint moved = g;
   moved.y[16] ^= 1;

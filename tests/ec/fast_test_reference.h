@@ -39,7 +39,8 @@ inline const SmallTables& tables() {
 inline uint16_t small_mul(uint16_t a, uint16_t b) {
   if (a == 0 || b == 0) return 0;
   const SmallTables& t = tables();
-  return t.exp[(t.log[a] + t.log[b]) % 32767];
+  const int s = t.log[a] + t.log[b];
+  return t.exp[s >= 32767 ? s - 32767 : s];
 }
 
 inline uint16_t small_div(uint16_t a, uint16_t b) {  // b != 0
@@ -75,47 +76,52 @@ inline Element reduce(std::array<uint16_t, 33> wide) {
 }
 
 inline Element mul(const Element& a, const Element& b) {
+  const SmallTables& t = tables();
   std::array<uint16_t, 33> wide{};
-  for (int i = 0; i < 17; ++i)
-    for (int j = 0; j < 17; ++j) wide[i + j] ^= small_mul(a[i], b[j]);
+  for (int i = 0; i < 17; ++i) {
+    if (a[i] == 0) continue;
+    const int log_a = t.log[a[i]];
+    for (int j = 0; j < 17; ++j) {
+      if (b[j] == 0) continue;
+      const int s = log_a + t.log[b[j]];
+      wide[i + j] ^= t.exp[s >= 32767 ? s - 32767 : s];
+    }
+  }
   return reduce(wide);
 }
 
 inline Element sqr(const Element& a) { return mul(a, a); }
 
-inline int degree(const std::vector<uint16_t>& p) {
-  for (int i = static_cast<int>(p.size()) - 1; i >= 0; --i)
-    if (p[i]) return i;
-  return -1;
+inline int degree(const uint16_t* p, int from) {
+  while (from >= 0 && p[from] == 0) --from;
+  return from;
 }
 
 // Extended Euclid over GF(2^15)[t]: keeps b*a = f and d*a = g modulo the field polynomial.
 inline Element inv(const Element& a) {
-  std::vector<uint16_t> f(a.begin(), a.end()), g(18, 0), b(36, 0), d(36, 0);
-  f.resize(18, 0);
-  g[0] = g[3] = g[17] = 1;
-  b[0] = 1;
-  if (degree(f) < 0) return Element{};
-  while (degree(f) > 0) {
-    if (degree(g) == 0) {
+  uint16_t f_store[18] = {}, g_store[18] = {}, b_store[18] = {}, d_store[18] = {};
+  for (int i = 0; i < 17; ++i) f_store[i] = a[i];
+  g_store[0] = g_store[3] = g_store[17] = 1;
+  b_store[0] = 1;
+  uint16_t *f = f_store, *g = g_store, *b = b_store, *d = d_store;
+  int deg_f = degree(f, 17), deg_g = 17;
+  if (deg_f < 0) return Element{};
+  while (deg_f > 0) {
+    if (deg_g == 0 || deg_f < deg_g) {
       std::swap(f, g);
       std::swap(b, d);
-      break;
+      std::swap(deg_f, deg_g);
+      if (deg_f == 0) break;
     }
-    if (degree(f) < degree(g)) {
-      std::swap(f, g);
-      std::swap(b, d);
-    }
-    const int shift = degree(f) - degree(g);
-    const uint16_t alpha = small_div(f[degree(f)], g[degree(g)]);
-    for (int i = 0; i <= degree(g) && i + shift < 18; ++i) f[i + shift] ^= small_mul(alpha, g[i]);
-    for (int i = 0; i + shift < 36; ++i) b[i + shift] ^= small_mul(alpha, d[i]);
+    const int shift = deg_f - deg_g;
+    const uint16_t alpha = small_div(f[deg_f], g[deg_g]);
+    for (int i = 0; i <= deg_g; ++i) f[i + shift] ^= small_mul(alpha, g[i]);
+    for (int i = 0; i + shift < 17; ++i) b[i + shift] ^= small_mul(alpha, d[i]);  // degrees stay below 17
+    deg_f = degree(f, deg_f);
   }
-  std::array<uint16_t, 33> wide{};
-  for (int i = 0; i < 33; ++i) wide[i] = small_div(b[i], f[0]);
-  for (int i = 33; i < 36; ++i)
-    if (b[i]) return Element{};  // cannot happen: degrees stay below 17
-  return reduce(wide);
+  Element r;
+  for (int i = 0; i < 17; ++i) r[i] = small_div(b[i], f[0]);
+  return r;
 }
 
 // Affine point; (0, 0) is infinity, as in the engine.
@@ -172,9 +178,10 @@ inline Point multiply(const Point& p, std::span<const uint16_t> scalar) {
   return acc;
 }
 
-inline Element base_x() { return fast_base_point().x; }
-inline Element base_y() { return fast_base_point().y; }
-inline Point base() { return {base_x(), base_y()}; }
+inline Point base() {
+  return {{14540, 1327, 9488, 17834, 7049, 17512, 18562, 3431, 20459, 21966, 37, 19639, 3266, 23004, 10398, 26083, 22269},
+          {12711, 26098, 6340, 13330, 29576, 21697, 21403, 18946, 19719, 4822, 30993, 15198, 20238, 8559, 11250, 6516, 8410}};
+}
 
 inline CurvePoint to_curve_point(const Point& p) {
   if (p.is_infinity()) return {};
