@@ -160,6 +160,32 @@ TEST(FastCurve, BaseMatchesLadder) {
   }
 }
 
+// An addition of a point to itself or to its negative inside the comb cannot be met with the
+// base point's real table (it would take a multiple of the group order), so a doctored table
+// forces it: low[1] = P and low[3] = +-2P make k = 2^62 + 3 add 2P to 2P (or to -2P).
+TEST(FastCurve, CombReportsExceptionalAdditions) {
+  std::mt19937_64 rng(15);
+  const ref::Point p = ref::random_point(rng);
+  const ref::Point p2 = ref::dbl(p);
+  const Scalar k{3, 0, 0, 0x4000};  // bits 0, 1 and 62
+  for (const CurveKernel* kernel : kernels()) {
+    SCOPED_TRACE(kernel->name);
+    BaseCombTable table;
+    for (auto& entry : table.low) entry = to_affine(ref::to_curve_point(ref::random_point(rng)));
+    for (auto& entry : table.high) entry = to_affine(ref::to_curve_point(ref::random_point(rng)));
+    table.usable = true;
+    table.low[1] = to_affine(ref::to_curve_point(p));
+    AffinePoint out;
+    table.low[3] = to_affine(ref::to_curve_point(ref::plus(p2, p)));
+    ASSERT_TRUE(kernel->multiply_base(table, k, out));  // 2P + 3P, an ordinary sum
+    EXPECT_TRUE(equal(to_curve(out), ref::to_curve_point(ref::multiply(p, Scalar{5}))));
+    table.low[3] = to_affine(ref::to_curve_point(p2));
+    EXPECT_FALSE(kernel->multiply_base(table, k, out));
+    table.low[3] = to_affine(ref::to_curve_point(ref::negate(p2)));
+    EXPECT_FALSE(kernel->multiply_base(table, k, out));
+  }
+}
+
 TEST(FastCurve, MultiplicationCommutes) {
   std::mt19937_64 rng(14);
   for (int round = 0; round < 4; ++round) {
