@@ -16,6 +16,7 @@
 #include "platform/secure_memory.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
