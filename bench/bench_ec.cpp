@@ -86,7 +86,8 @@ void BM_OpenSslMultiply(benchmark::State& state) {
   OpenSslCurve curve;
   std::size_t i = 0;
   for (auto _ : state) {
-    EC_POINT_mul(curve.group, curve.result, nullptr, curve.points[i % kSamples], curve.scalars[i % kSamples], curve.ctx);
+    EC_POINT_mul(curve.group, curve.result, nullptr, curve.points[i % kSamples], curve.scalars[i % kSamples],
+                 curve.ctx);
     ++i;
   }
 }

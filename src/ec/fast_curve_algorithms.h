@@ -35,7 +35,8 @@ struct CurveAlgorithms {
     std::uint64_t high[4];
     for (int i = 0; i < 4; ++i) high[i] = (c[i + 3] >> 63) | (c[i + 4] << 1);
     Fe r{c[0] ^ high[0] ^ (high[0] << 52), c[1] ^ high[1] ^ (high[1] << 52) ^ (high[0] >> 12),
-         c[2] ^ high[2] ^ (high[2] << 52) ^ (high[1] >> 12), (c[3] & kLow63) ^ high[3] ^ (high[3] << 52) ^ (high[2] >> 12)};
+         c[2] ^ high[2] ^ (high[2] << 52) ^ (high[1] >> 12),
+         (c[3] & kLow63) ^ high[3] ^ (high[3] << 52) ^ (high[2] >> 12)};
     const std::uint64_t fold = (r[3] >> 63) | ((high[3] >> 12) << 1);
     r[3] &= kLow63;
     r[0] ^= fold ^ (fold << 52);
@@ -172,17 +173,21 @@ struct CurveAlgorithms {
   // with one inversion of x z0 z1. The formula needs x_k != x unless kP = P, which holds:
   // kP = -P means (k+1)P = infinity, handled first.
   static AffinePoint recover_y(const AffinePoint& p, const LadderState& s) {
-    if (is_zero(s.z0)) return {};                                 // kP = infinity
-    if (is_zero(s.z1)) return {p.x, add(p.x, p.y), false};        // kP = -P
-    const Fe z0z1 = mul(s.z0, s.z1);
-    const Fe x_z0 = mul(p.x, s.z0);
-    const Fe x_z1 = mul(p.x, s.z1);
-    const Fe inverse = invert(mul(p.x, z0z1));                    // 1 / (x z0 z1)
-    const Fe numerator = add(mul(add(s.x0, x_z0), add(s.x1, x_z1)), mul(add(sqr(p.x), p.y), z0z1));
+    if (is_zero(s.z0)) return {};                           // kP = infinity
+    if (is_zero(s.z1)) return {p.x, add(p.x, p.y), false};  // kP = -P
+    struct {
+      Fe z0z1, x_z0, x_z1, inverse, numerator;
+    } t;  // derived from kP: wiped below
+    t.z0z1 = mul(s.z0, s.z1);
+    t.x_z0 = mul(p.x, s.z0);
+    t.x_z1 = mul(p.x, s.z1);
+    t.inverse = invert(mul(p.x, t.z0z1));  // 1 / (x z0 z1)
+    t.numerator = add(mul(add(s.x0, t.x_z0), add(s.x1, t.x_z1)), mul(add(sqr(p.x), p.y), t.z0z1));
     AffinePoint r;
     r.infinity = false;
-    r.x = mul(mul(s.x0, x_z1), inverse);
-    r.y = add(mul(mul(add(r.x, p.x), numerator), inverse), p.y);
+    r.x = mul(mul(s.x0, t.x_z1), t.inverse);
+    r.y = add(mul(mul(add(r.x, p.x), t.numerator), t.inverse), p.y);
+    secure_wipe(&t, sizeof t);
     return r;
   }
 
@@ -226,8 +231,10 @@ struct CurveAlgorithms {
 
   static AffinePoint to_affine(const ProjectivePoint& q) {
     if (is_zero(q.z)) return {};
-    const Fe inverse = invert(q.z);
-    return {mul(q.x, inverse), mul(q.y, sqr(inverse)), false};
+    Fe inverse = invert(q.z);
+    const AffinePoint r{mul(q.x, inverse), mul(q.y, sqr(inverse)), false};
+    secure_wipe(&inverse, sizeof inverse);
+    return r;
   }
 
   // Affine sum for building the table; false when x1 = x2 (never the case for the base point's
@@ -298,7 +305,8 @@ struct CurveAlgorithms {
                        std::uint64_t& exceptional) {
     Fe x2, y2, b_term;
     lookup(entries, column, x2, y2);
-    const std::uint64_t present = 0 - ((static_cast<std::uint64_t>(column) | (0 - static_cast<std::uint64_t>(column))) >> 63);
+    const std::uint64_t present =
+        0 - ((static_cast<std::uint64_t>(column) | (0 - static_cast<std::uint64_t>(column))) >> 63);
     const std::uint64_t q_infinite = zero_mask(q.z);
     const ProjectivePoint sum = add_affine(q, x2, y2, b_term);
     exceptional |= present & ~q_infinite & zero_mask(b_term);
@@ -328,9 +336,7 @@ struct CurveAlgorithms {
   }
 
   static const CurveKernel& kernel(const char* name) {
-    static const CurveKernel k{name,      &mul,      &sqr,
-                               &invert,   &on_curve, &multiply,
-                               &build_base_table, &multiply_base};
+    static const CurveKernel k{name, &mul, &sqr, &invert, &on_curve, &multiply, &build_base_table, &multiply_base};
     return k;
   }
 };

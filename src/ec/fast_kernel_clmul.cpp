@@ -15,12 +15,12 @@
 #include "ec/field_basis_table.h"
 #include "platform/secure_memory.h"
 
+#include <wmmintrin.h>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <wmmintrin.h>
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("pclmul,sse2"))), apply_to = function)
@@ -34,8 +34,12 @@
 namespace kestrel::ec {
 namespace {
 
-__m128i load(const std::uint64_t* words) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)); }
-void store(std::uint64_t* words, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(words), v); }
+__m128i load(const std::uint64_t* words) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+}
+void store(std::uint64_t* words, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(words), v);
+}
 
 // 128 x 128 -> 256 bits with three carry-less multiplications (Karatsuba).
 void multiply128(__m128i a, __m128i b, __m128i& low, __m128i& high) {
@@ -75,7 +79,9 @@ struct ClmulBackend {
 
 }  // namespace
 
-const CurveKernel& clmul_curve_kernel() { return CurveAlgorithms<ClmulBackend>::kernel("clmul"); }
+const CurveKernel& clmul_curve_kernel() {
+  return CurveAlgorithms<ClmulBackend>::kernel("clmul");
+}
 
 }  // namespace kestrel::ec
 
@@ -86,14 +92,20 @@ const CurveKernel& clmul_curve_kernel() { return CurveAlgorithms<ClmulBackend>::
 #endif
 
 namespace kestrel::ec {
-bool clmul_supported() { return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2"); }
+bool clmul_supported() {
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+}
 }  // namespace kestrel::ec
 
 #else  // no x86-64: only the portable kernel exists
 
 namespace kestrel::ec {
-bool clmul_supported() { return false; }
-const CurveKernel& clmul_curve_kernel() { return portable_curve_kernel(); }
+bool clmul_supported() {
+  return false;
+}
+const CurveKernel& clmul_curve_kernel() {
+  return portable_curve_kernel();
+}
 }  // namespace kestrel::ec
 
 #endif

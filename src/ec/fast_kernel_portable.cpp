@@ -67,6 +67,8 @@ struct PortableBackend {
 
 }  // namespace
 
-const CurveKernel& portable_curve_kernel() { return CurveAlgorithms<PortableBackend>::kernel("portable"); }
+const CurveKernel& portable_curve_kernel() {
+  return CurveAlgorithms<PortableBackend>::kernel("portable");
+}
 
 }  // namespace kestrel::ec

@@ -55,7 +55,9 @@ inline Element constant(uint16_t w) {
   return e;
 }
 
-inline bool is_zero(const Element& a) { return a == Element{}; }
+inline bool is_zero(const Element& a) {
+  return a == Element{};
+}
 
 inline Element add(const Element& a, const Element& b) {
   Element r;
@@ -90,7 +92,9 @@ inline Element mul(const Element& a, const Element& b) {
   return reduce(wide);
 }
 
-inline Element sqr(const Element& a) { return mul(a, a); }
+inline Element sqr(const Element& a) {
+  return mul(a, a);
+}
 
 inline int degree(const uint16_t* p, int from) {
   while (from >= 0 && p[from] == 0) --from;
@@ -146,7 +150,9 @@ inline Point plus(const Point& p, const Point& q) {
   return {x3, add(add(mul(l, add(p.x, x3)), x3), p.y)};
 }
 
-inline Point negate(const Point& p) { return {p.x, add(p.x, p.y)}; }
+inline Point negate(const Point& p) {
+  return {p.x, add(p.x, p.y)};
+}
 
 inline int bit_at(const std::vector<uint32_t>& digits, int i) {
   const std::size_t d = static_cast<std::size_t>(i / 16);
@@ -179,8 +185,10 @@ inline Point multiply(const Point& p, std::span<const uint16_t> scalar) {
 }
 
 inline Point base() {
-  return {{14540, 1327, 9488, 17834, 7049, 17512, 18562, 3431, 20459, 21966, 37, 19639, 3266, 23004, 10398, 26083, 22269},
-          {12711, 26098, 6340, 13330, 29576, 21697, 21403, 18946, 19719, 4822, 30993, 15198, 20238, 8559, 11250, 6516, 8410}};
+  return {
+      {14540, 1327, 9488, 17834, 7049, 17512, 18562, 3431, 20459, 21966, 37, 19639, 3266, 23004, 10398, 26083, 22269},
+      {12711, 26098, 6340, 13330, 29576, 21697, 21403, 18946, 19719, 4822, 30993, 15198, 20238, 8559, 11250, 6516,
+       8410}};
 }
 
 inline CurvePoint to_curve_point(const Point& p) {
