@@ -1,6 +1,6 @@
 // The one entry for scalar multiplication in the engine: ComputePublicKey, ComputeSessionPair
 // and ComputeSessionFromExchange multiply only through here, so that the method behind it can
-// change in one place. Whatever the method, the result must equal TecPoint::Multiply bit for
+// change in one place. It runs the fast method of ec/fast_curve.h. Whatever the method, the result must equal TecPoint::Multiply bit for
 // bit (same point, same reduced coordinates).
 #pragma once
 #include "ec/ec_point.h"
