@@ -44,9 +44,10 @@ class TBlowCore {
   // leaves the plain constants.
   void ExpandKey(std::span<const uint8_t> key) noexcept;
 
-  // The two halves of one block, transformed in place.
-  void Encipher(uint32_t& left, uint32_t& right) const noexcept;
-  void Decipher(uint32_t& left, uint32_t& right) const noexcept;
+  // The two halves of one block, transformed in place. Always inlined: the mode loops then keep
+  // both halves in registers from block to block instead of passing them through memory.
+  [[gnu::always_inline]] void Encipher(uint32_t& left, uint32_t& right) const noexcept;
+  [[gnu::always_inline]] void Decipher(uint32_t& left, uint32_t& right) const noexcept;
 
   // One 8-byte block in place; bytes 0..3 are the left half, bytes 4..7 the right, each
   // big-endian (the byte order of the published test vectors).
@@ -57,15 +58,16 @@ class TBlowCore {
   void Wipe() noexcept;
 
  private:
-  uint32_t F(uint32_t x) const noexcept {
-    return ((S_[x >> 24] + S_[256 + ((x >> 16) & 0xFF)]) ^ S_[512 + ((x >> 8) & 0xFF)]) + S_[768 + (x & 0xFF)];
+  // Each box is a fixed offset from one base, which folds into the load's displacement.
+  [[gnu::always_inline]] uint32_t F(uint32_t x) const noexcept {
+    const uint32_t* s = S_;
+    return ((s[x >> 24] + (s + 256)[(x >> 16) & 0xFF]) ^ (s + 512)[(x >> 8) & 0xFF]) + (s + 768)[x & 0xFF];
   }
 
   uint32_t P_[18];
   uint32_t S_[4 * 256];  // S1, S2, S3, S4 back to back: one base register for all four
 };
 
-// Inline so that the mode loops of TBlowfish keep both halves in registers across blocks.
 // Each line is one round with the following round's P word folded in; the halves alternate
 // roles instead of being exchanged.
 inline void TBlowCore::Encipher(uint32_t& left, uint32_t& right) const noexcept {
