@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -20,14 +21,17 @@ std::vector<Comparison>& comparisons() {
   return list;
 }
 
-// Console output as usual, plus the real time per iteration of every run, by name.
+// Console output as usual (colour only on a terminal, so `grep ^ratio` works on a pipe), plus
+// the CPU time per iteration of every run, by name. CPU time keeps the ratios steady when the
+// machine is busy with other work; every compared benchmark is single-threaded.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds_per_iteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+        seconds_per_iteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
   }
   std::map<std::string, double> seconds_per_iteration;
 };

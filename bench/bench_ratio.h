@@ -1,6 +1,6 @@
 // Comparisons that a benchmark program prints after its runs, one line each:
 //   ratio <what> <value>
-// where value = reference time / our time, so above 1 means ours is faster.
+// where value = reference CPU time / our CPU time per iteration, so above 1 means ours is faster.
 #pragma once
 #include <string>
 

@@ -27,7 +27,10 @@ void sync_directory(const std::filesystem::path& dir) noexcept {
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target, Access access) : target_(std::move(target)) {
-  std::string pattern = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX.tmp")).string();
+  std::string name = ".";
+  name += target_.filename().string();
+  name += ".XXXXXX.tmp";  // hidden, beside the target, so that the rename stays on one filesystem
+  std::string pattern = (target_.parent_path() / name).string();
   fd_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);  // created with mode 0600
   if (fd_ < 0) fail("Cannot create file", target_);
   temporary_ = pattern;
