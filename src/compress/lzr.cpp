@@ -23,6 +23,19 @@ inline uint32_t bucket_of(const uint8_t* p) {
   return ((h * 40543u) >> 4) & (kHashEntries - 1);
 }
 
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+
+// The same bucket from the first three bytes of a little-endian word.
+inline uint32_t bucket_of_word(uint32_t word) {
+  const uint32_t h = (word & 0xFF) << 8 ^ (word & 0xFF00) >> 4 ^ (word >> 16 & 0xFF);
+  return ((h * 40543u) >> 4) & (kHashEntries - 1);
+}
+
 inline uint64_t load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -63,70 +76,117 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
   std::memset(table, 0xFF, kHashEntries * sizeof(uint16_t));
 
   dst[0] = kFlagCompressed;
-  uint32_t x = 0, y = 3, z = 1, items = 0, control = 0;
-  // One pass per group of 16 items; the next group's control word is reserved only when
-  // another item follows.
-  while (x < n && y <= n) {
-    control = 0;
-    items = 0;
+  const uint8_t* in = src;  // the next input byte, at position x = in - src
+  const uint8_t* const in_end = src + n;
+  uint8_t* out = dst + 3;  // the next output byte, at y = out - dst
+  uint8_t* const out_limit = dst + n;
+  uint8_t* control_at = dst + 1;
+  // control collects the item bits of the current group behind a leading marker bit; the
+  // group is full when the marker reaches bit 16.
+  uint32_t control = 1;
+  while (in < in_end && out <= out_limit) {
+    control = 1;
     do {
-      ++items;
-      const uint8_t value = src[x];
-      const uint32_t left = n - x;
+      const uint32_t x = static_cast<uint32_t>(in - src);
+      const uint32_t left = static_cast<uint32_t>(in_end - in);
+      if (left < 4) [[unlikely]] {  // the last bytes: never a run of 16; a match only of all 3
+        const uint8_t value = in[0];
+        if (left == 3) {
+          const uint32_t bucket = bucket_of(in);
+          const uint32_t previous = table[bucket];
+          table[bucket] = static_cast<uint16_t>(x);
+          const uint32_t distance = x - previous;
+          if (distance < kWindow && src[previous] == value && src[previous + 1] == in[1] &&
+              src[previous + 2] == in[2]) {
+            const uint32_t code = distance << 4;
+            out[0] = static_cast<uint8_t>(code >> 8);
+            out[1] = static_cast<uint8_t>(code);
+            out += 2;
+            in += 3;
+            control = control << 1 | 1;
+            continue;
+          }
+        }
+        // With fewer than 3 bytes left nothing can match, and what such a position would put
+        // in the hash table can no longer be used: a literal, without hashing past the end.
+        *out++ = value;
+        ++in;
+        control <<= 1;
+        continue;
+      }
+      const uint32_t word = load32(in);
+      const uint8_t value = static_cast<uint8_t>(word);
       // Most positions start no run: one comparison settles it before the full measure.
-      if (left > 1 && src[x + 1] == value) {
+      if (static_cast<uint8_t>(word >> 8) == value) [[unlikely]] {
         const uint32_t run_limit = left < kMaxRun ? left : kMaxRun;
         uint32_t run = 2;
-        while (run < run_limit && src[x + run] == value) ++run;
+        while (run < run_limit && in[run] == value) ++run;
         if (run >= kMinRun) {
           const uint32_t stored = run - kMinRun;
-          dst[y] = 0;
-          dst[y + 1] = static_cast<uint8_t>(stored >> 8);
-          dst[y + 2] = static_cast<uint8_t>(stored);
-          dst[y + 3] = value;
-          y += 4;
-          x += run;
+          out[0] = 0;
+          out[1] = static_cast<uint8_t>(stored >> 8);
+          out[2] = static_cast<uint8_t>(stored);
+          out[3] = value;
+          out += 4;
+          in += run;
           control = control << 1 | 1;
           continue;
         }
       }
-      // Fewer than 3 bytes left can never match, and what such a position would put in the
-      // hash table can no longer be used, so it is a literal without hashing past the end.
-      if (left >= kMinCopy) {
-        const uint32_t bucket = bucket_of(src + x);
-        const uint32_t previous = table[bucket];
-        table[bucket] = static_cast<uint16_t>(x);
-        const uint32_t distance = x - previous;  // huge for an empty entry
-        // An out-of-reach candidate is replaced by x itself so that the loads stay inside
-        // the block; the distance test then rejects it without a second branch.
-        const uint8_t* candidate = src + (distance < kWindow ? previous : x);
-        const bool three_equal =
-            (candidate[0] == value) & (candidate[1] == src[x + 1]) & (candidate[2] == src[x + 2]);
-        if (three_equal & (distance < kWindow)) {
+      const uint32_t bucket = bucket_of_word(word);
+      const uint32_t distance = x - table[bucket];  // huge for an empty entry
+      table[bucket] = static_cast<uint16_t>(x);
+      // Out of reach, the candidate becomes x itself so that the load stays inside the block,
+      // and the distance bits above 4095 spoil the comparison: one branch, no jump on reach.
+      const uint32_t reach_mask = 0u - static_cast<uint32_t>(distance < kWindow);
+      const uint8_t* candidate = in - (distance & reach_mask);
+      if ((((load32(candidate) ^ word) & 0xFFFFFF) | (distance >> 12)) == 0) {
+        uint32_t length;
+        if (left >= 19 && std::endian::native == std::endian::little) {
+          // Bytes 3..10, then 11..18, compared a word at a time; 18 is the longest copy.
+          const uint64_t first = load64(in + 3) ^ load64(candidate + 3);
+          if (first != 0) {
+            length = 3 + static_cast<uint32_t>(std::countr_zero(first) >> 3);
+          } else {
+            const uint64_t second = load64(in + 10) ^ load64(candidate + 10);
+            length = second != 0 ? 10 + static_cast<uint32_t>(std::countr_zero(second) >> 3) : kMaxCopy;
+          }
+        } else {
           const uint32_t limit = left < kMaxCopy ? left : kMaxCopy;
-          const uint32_t length = kMinCopy + common_length(src + x + 3, candidate + 3, limit - 3);
-          const uint32_t code = distance << 4 | (length - kMinCopy);
-          dst[y] = static_cast<uint8_t>(code >> 8);
-          dst[y + 1] = static_cast<uint8_t>(code);
-          y += 2;
-          x += length;
-          control = control << 1 | 1;
-          continue;
+          length = kMinCopy + common_length(in + 3, candidate + 3, limit - 3);
         }
+        const uint32_t code = distance << 4 | (length - kMinCopy);
+        out[0] = static_cast<uint8_t>(code >> 8);
+        out[1] = static_cast<uint8_t>(code);
+        out += 2;
+        in += length;
+        control = control << 1 | 1;
+        continue;
       }
-      dst[y++] = value;
-      ++x;
+      *out++ = value;
+      ++in;
       control <<= 1;
-    } while (items < 16 && x < n && y <= n);
-    if (items < 16 || x >= n || y > n) break;
-    dst[z] = static_cast<uint8_t>(control >> 8);
-    dst[z + 1] = static_cast<uint8_t>(control);
-    z = y;
-    y += 2;
+    } while (control < 0x10000 && in < in_end && out <= out_limit);
+    if (control < 0x10000 || in >= in_end || out > out_limit) break;
+    // Each item covers at most 4095 input bytes and writes at least one byte, so the rest
+    // adds at least ceil(left / 4095) bytes: once that must pass n, the block will be stored
+    // whatever the rest holds, and incompressible data need not be parsed to its end.
+    const uint32_t left = static_cast<uint32_t>(in_end - in);
+    if (out + 2 + (left + kMaxRun - 1) / kMaxRun > out_limit) {
+      out = out_limit + 1;
+      break;
+    }
+    control_at[0] = static_cast<uint8_t>(control >> 8);
+    control_at[1] = static_cast<uint8_t>(control);
+    control_at = out;
+    out += 2;
   }
-  control <<= 16 - items;
-  dst[z] = static_cast<uint8_t>(control >> 8);
-  dst[z + 1] = static_cast<uint8_t>(control);
+  // Drop the marker and align the last group's bits to the top of the word.
+  const uint32_t items = static_cast<uint32_t>(std::bit_width(control)) - 1;
+  control = (control ^ (1u << items)) << (16 - items);
+  control_at[0] = static_cast<uint8_t>(control >> 8);
+  control_at[1] = static_cast<uint8_t>(control);
+  const uint32_t y = static_cast<uint32_t>(out - dst);
 
   if (y > n) {
     dst[0] = kFlagStored;
