@@ -172,7 +172,7 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
     // adds at least ceil(left / 4095) bytes: once that must pass n, the block will be stored
     // whatever the rest holds, and incompressible data need not be parsed to its end.
     const uint32_t left = static_cast<uint32_t>(in_end - in);
-    if (out + 2 + (left + kMaxRun - 1) / kMaxRun > out_limit) {
+    if (static_cast<uint32_t>(out - dst) + 2 + (left + kMaxRun - 1) / kMaxRun > n) {
       out = out_limit + 1;
       break;
     }

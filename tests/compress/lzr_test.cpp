@@ -175,6 +175,12 @@ TEST(LzrCompressBlock, MatchesPlainTranscriptionAndRoundTrips) {
   Bytes tail_runs = mixed_data(5000, 9);  // ends in runs of 14..17 to test the end limits
   for (int k = 14; k <= 17; ++k) tail_runs.insert(tail_runs.end(), k, static_cast<uint8_t>(k));
   inputs.push_back(tail_runs);
+  // Noise then zeros: around 29,100 noise bytes the block flips between compressed and stored.
+  for (std::size_t noise : {28000, 29000, 29100, 29150, 29200, 30000}) {
+    Bytes input = random_data(noise, static_cast<uint32_t>(noise));
+    input.resize(32768, 0);
+    inputs.push_back(input);
+  }
 
   for (const Bytes& input : inputs) {
     const Bytes block = compress(codec, input);
