@@ -255,6 +255,10 @@ TEST(Lzrw1StreamMode, FailuresInHeaderAndBodyAreKept) {
   EXPECT_EQ(early.result, 32768);
 
   EXPECT_EQ(decompress(Bytes(good.begin(), good.end() - 10)).failure, kLzhMismatch);
+  // A few bytes claiming 100 MB: refused once a whole piece came from past the end.
+  const StreamRun inflated = decompress(concat(header("!HZL", 100000000), {0xF6, 0xFB, 0xBD, 0xE0}));
+  EXPECT_EQ(inflated.failure, kLzhMismatch);
+  EXPECT_LE(inflated.result, 2 * 32768);
   Bytes good_size = good;
   good_size[6] ^= 2;  // 131072 bytes more than the body holds
   EXPECT_EQ(decompress(good_size).failure, kLzhMismatch);
