@@ -440,6 +440,14 @@ TEST_F(Lzrw1FileMode, FailuresAreRaisedAndLeaveNoOutput) {
         << "no temporary file left behind";
   }
 
+  // A file already at OutputFile stays as it was: the output replaces it only on success.
+  write(path("kept"), {'o', 'l', 'd'});
+  Tlzrw1 failing;
+  failing.InputFile = path("bad");
+  failing.OutputFile = path("kept");
+  EXPECT_THROW(failing.Decompress(), ELzrw1Exception);
+  EXPECT_EQ(read(path("kept")), (Bytes{'o', 'l', 'd'}));
+
   Tlzrw1 component;
   component.InputFile = path("missing");
   component.OutputFile = path("out");
