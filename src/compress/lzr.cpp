@@ -17,6 +17,11 @@ constexpr uint32_t kMinCopy = 3;
 constexpr uint32_t kWindow = 4096;
 constexpr uint8_t kFlagCompressed = 0x40;
 constexpr uint8_t kFlagStored = 0x80;
+// Decoding a group without per-item bounds checks needs this much block left (15 items of
+// up to 4 bytes, then a 16-byte literal move, rounded up) and this much destination room
+// (15 copies of up to 18 bytes, then a 24-byte copy move, rounded up).
+constexpr std::size_t kGroupInput = 80;
+constexpr std::size_t kGroupRoom = 296;
 
 inline uint32_t bucket_of(const uint8_t* p) {
   const uint32_t h = ((static_cast<uint32_t>(p[0]) << 4 ^ p[1]) << 4) ^ p[2];
@@ -219,6 +224,52 @@ std::optional<uint32_t> TLZR::DecompressBlock(std::span<const uint8_t> block,
       control = static_cast<uint32_t>(in[x]) << 8 | in[x + 1];
       x += 2;
       bits = 16;
+    }
+    if (bits == 16 && length - x >= kGroupInput && capacity - y >= kGroupRoom) {
+      // A whole group with room to spare: its 16 items lie inside the block even when a
+      // literal stretch is moved as 16 bytes, and its literals and copies fit the destination
+      // even with whole-word moves. Only distances and runs need checks here; after a run
+      // the room is checked again.
+      do {
+        if ((control & 0x8000) == 0) {
+          uint32_t count = static_cast<uint32_t>(std::countl_zero(static_cast<uint16_t>(control)));
+          if (count > bits) count = bits;
+          std::memcpy(out + y, in + x, 16);
+          x += count;
+          y += count;
+          control <<= count;
+          bits -= count;
+          continue;
+        }
+        const uint32_t distance = static_cast<uint32_t>(in[x]) << 4 | in[x + 1] >> 4;
+        if (distance == 0) {
+          const std::size_t count = (static_cast<std::size_t>(in[x + 1]) << 8 | in[x + 2]) + kMinRun;
+          if (count > capacity - y) return std::nullopt;
+          std::memset(out + y, in[x + 3], count);
+          y += count;
+          x += 4;
+          control <<= 1;
+          --bits;
+          if (capacity - y < kGroupRoom) break;  // the rest of the group goes the careful way
+          continue;
+        }
+        if (distance > y) return std::nullopt;
+        const std::size_t count = (in[x + 1] & 0x0F) + kMinCopy;
+        const uint8_t* from = out + y - distance;
+        uint8_t* to = out + y;
+        if (distance >= 8) {
+          std::memcpy(to, from, 8);
+          std::memcpy(to + 8, from + 8, 8);
+          std::memcpy(to + 16, from + 16, 8);
+        } else {
+          for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+        }
+        y += count;
+        x += 2;
+        control <<= 1;
+        --bits;
+      } while (bits != 0);
+      continue;
     }
     if ((control & 0x8000) == 0) {
       // A stretch of literals: as many as the control word announces before its next 1 bit
