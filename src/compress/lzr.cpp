@@ -61,6 +61,20 @@ inline uint32_t common_length(const uint8_t* a, const uint8_t* b, uint32_t limit
   return length;
 }
 
+// Length of the run at p, known to be at least 16 bytes long, measured up to limit.
+inline uint32_t run_length(const uint8_t* p, uint32_t limit, uint64_t pattern) {
+  uint32_t run = 16;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (run + 8 <= limit) {
+      const uint64_t diff = load64(p + run) ^ pattern;
+      if (diff != 0) return run + static_cast<uint32_t>(std::countr_zero(diff) >> 3);
+      run += 8;
+    }
+  }
+  while (run < limit && p[run] == static_cast<uint8_t>(pattern)) ++run;
+  return run;
+}
+
 }  // namespace
 
 TLZR::TLZR() : hash_table_(new (std::nothrow) uint16_t[kHashEntries]) {
@@ -121,12 +135,12 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       }
       const uint32_t word = load32(in);
       const uint8_t value = static_cast<uint8_t>(word);
-      // Most positions start no run: one comparison settles it before the full measure.
-      if (static_cast<uint8_t>(word >> 8) == value) [[unlikely]] {
-        const uint32_t run_limit = left < kMaxRun ? left : kMaxRun;
-        uint32_t run = 2;
-        while (run < run_limit && in[run] == value) ++run;
-        if (run >= kMinRun) {
+      // Only a run of 16 or more counts, so the first 16 bytes settle it, a word at a time;
+      // then the run is measured up to 4095 bytes.
+      if (static_cast<uint8_t>(word >> 8) == value && left >= kMinRun) [[unlikely]] {
+        const uint64_t pattern = 0x0101010101010101ull * value;
+        if (load64(in) == pattern && load64(in + 8) == pattern) {
+          const uint32_t run = run_length(in, left < kMaxRun ? left : kMaxRun, pattern);
           const uint32_t stored = run - kMinRun;
           out[0] = 0;
           out[1] = static_cast<uint8_t>(stored >> 8);
