@@ -97,6 +97,7 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
   dst[0] = kFlagCompressed;
   const uint8_t* in = src;  // the next input byte, at position x = in - src
   const uint8_t* const in_end = src + n;
+  const uint8_t* const fast_end = n >= 4 ? in_end - 3 : src;
   uint8_t* out = dst + 3;  // the next output byte, at y = out - dst
   uint8_t* const out_limit = dst + n;
   uint8_t* control_at = dst + 1;
@@ -105,34 +106,10 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
   uint32_t control = 1;
   while (in < in_end && out <= out_limit) {
     control = 1;
-    do {
+    // Items with at least 4 bytes left, so that a word can be read at every position.
+    while (control < 0x10000 && in < fast_end && out <= out_limit) {
       const uint32_t x = static_cast<uint32_t>(in - src);
       const uint32_t left = static_cast<uint32_t>(in_end - in);
-      if (left < 4) [[unlikely]] {  // the last bytes: never a run of 16; a match only of all 3
-        const uint8_t value = in[0];
-        if (left == 3) {
-          const uint32_t bucket = bucket_of(in);
-          const uint32_t previous = table[bucket];
-          table[bucket] = static_cast<uint16_t>(x);
-          const uint32_t distance = x - previous;
-          if (distance < kWindow && src[previous] == value && src[previous + 1] == in[1] &&
-              src[previous + 2] == in[2]) {
-            const uint32_t code = distance << 4;
-            out[0] = static_cast<uint8_t>(code >> 8);
-            out[1] = static_cast<uint8_t>(code);
-            out += 2;
-            in += 3;
-            control = control << 1 | 1;
-            continue;
-          }
-        }
-        // With fewer than 3 bytes left nothing can match, and what such a position would put
-        // in the hash table can no longer be used: a literal, without hashing past the end.
-        *out++ = value;
-        ++in;
-        control <<= 1;
-        continue;
-      }
       const uint32_t word = load32(in);
       const uint8_t value = static_cast<uint8_t>(word);
       // Only a run of 16 or more counts, so the first 16 bytes settle it, a word at a time;
@@ -185,7 +162,34 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       *out++ = value;
       ++in;
       control <<= 1;
-    } while (control < 0x10000 && in < in_end && out <= out_limit);
+    }
+    // The last 3 bytes: never a run of 16; a match only of all 3.
+    while (control < 0x10000 && in < in_end && out <= out_limit) {
+      const uint32_t x = static_cast<uint32_t>(in - src);
+      const uint32_t left = static_cast<uint32_t>(in_end - in);
+      const uint8_t value = in[0];
+      if (left == 3) {
+        const uint32_t bucket = bucket_of(in);
+        const uint32_t previous = table[bucket];
+        table[bucket] = static_cast<uint16_t>(x);
+        const uint32_t distance = x - previous;
+        if (distance < kWindow && src[previous] == value && src[previous + 1] == in[1] &&
+            src[previous + 2] == in[2]) {
+          const uint32_t code = distance << 4;
+          out[0] = static_cast<uint8_t>(code >> 8);
+          out[1] = static_cast<uint8_t>(code);
+          out += 2;
+          in += 3;
+          control = control << 1 | 1;
+          continue;
+        }
+      }
+      // With fewer than 3 bytes left nothing can match, and what such a position would put
+      // in the hash table can no longer be used: a literal, without hashing past the end.
+      *out++ = value;
+      ++in;
+      control <<= 1;
+    }
     if (control < 0x10000 || in >= in_end || out > out_limit) break;
     // Each item covers at most 4095 input bytes and writes at least one byte, so the rest
     // adds at least ceil(left / 4095) bytes: once that must pass n, the block will be stored
