@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "compress/lzh_position_code.h"
+#include "compress/lzh_code_writer.h"
 
 namespace kestrel::lzh {
 namespace {
@@ -109,42 +109,8 @@ void LzhEncoder::remove(int p) {
   parent_[p] = kEmpty;
 }
 
-// Appends `count` (1 to 56) bits, most significant first.
-inline void LzhEncoder::put_bits(uint64_t code, int count) {
-  bits_ = (bits_ << count) | code;
-  pending_ += count;
-  while (pending_ >= 8) {
-    pending_ -= 8;
-    sink_->put(static_cast<uint8_t>(bits_ >> pending_));
-  }
-}
-
-// Sends the code of `symbol`, root first, then counts the symbol.
-inline void LzhEncoder::put_symbol(int symbol) {
-  uint64_t code = 0;
-  int length = 0;
-  for (int node = huffman_.leaf(symbol); node != kRoot; node = huffman_.parent(node)) {
-    code |= static_cast<uint64_t>(node & 1) << length;
-    if (++length == 56) return put_long_code(symbol);
-  }
-  put_bits(code, length);
-  if (length > longest_code_) longest_code_ = length;
-  huffman_.update(symbol);
-}
-
-// A code of 56 bits or more: far deeper than the counts allow in practice, but sent whole.
-void LzhEncoder::put_long_code(int symbol) {
-  uint8_t path[kNodes];
-  int length = 0;
-  for (int node = huffman_.leaf(symbol); node != kRoot; node = huffman_.parent(node))
-    path[length++] = static_cast<uint8_t>(node & 1);
-  for (int i = length; i-- > 0;) put_bits(path[i], 1);
-  if (length > longest_code_) longest_code_ = length;
-  huffman_.update(symbol);
-}
-
 uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
-  sink_ = &sink;
+  LzhCodeWriter out(sink);
   huffman_.start();
   for (int i = kTreeRoots; i < kTreeRoots + 256; ++i) child_[i][1] = kEmpty;
   for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
@@ -162,17 +128,14 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
   for (int i = 1; i <= kLookahead; ++i) insert(r - i);
   insert(r);
 
-  const PositionCode& position_code = kPositionCode;
   do {
     if (match_length_ > len) match_length_ = len;
     if (match_length_ <= kThreshold) {
       match_length_ = 1;
-      put_symbol(text_[r]);
+      out.put_symbol(huffman_, text_[r]);
     } else {
-      put_symbol(kFirstLengthSymbol + match_length_);
-      const int upper = match_position_ >> 6;
-      put_bits((static_cast<uint64_t>(position_code.code[upper]) << 6) | (match_position_ & 63),
-               position_code.length[upper] + 6);
+      out.put_symbol(huffman_, kFirstLengthSymbol + match_length_);
+      out.put_position(match_position_);
     }
     const int last = match_length_;
     int i = 0;
@@ -193,7 +156,7 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
     }
   } while (len > 0);
 
-  if (pending_ > 0) sink.put(static_cast<uint8_t>(bits_ << (8 - pending_)));
+  out.finish();
   return text_size;
 }
 
