@@ -43,7 +43,8 @@ void LzhEncoder::insert(int r) {
   const uint8_t* key = &text_[r];
   int p = kTreeRoots + key[0];
   child_[r][0] = child_[r][1] = kEmpty;
-  match_length_ = 0;
+  int best_length = 0;
+  int best_position = 0;
   int side = 1;
   int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
   int agree_greater = 1;  // and with the smallest greater node
@@ -52,6 +53,8 @@ void LzhEncoder::insert(int r) {
     if (next == kEmpty) {
       child_[p][side] = static_cast<uint16_t>(r);
       parent_[r] = static_cast<uint16_t>(p);
+      match_length_ = best_length;
+      match_position_ = best_position;
       return;
     }
     p = next;
@@ -59,17 +62,19 @@ void LzhEncoder::insert(int r) {
     const int length = common_length(key, &text_[p], std::min(agree_smaller, agree_greater), greater);
     if (length > kThreshold) {
       const int position = ((r - p) & (kWindow - 1)) - 1;
-      if (length > match_length_) {
-        match_position_ = position;
-        match_length_ = length;
+      if (length > best_length) {
+        best_position = position;
+        best_length = length;
         if (length >= kLookahead) break;
-      } else if (length == match_length_ && position < match_position_) {
-        match_position_ = position;
+      } else if (length == best_length && position < best_position) {
+        best_position = position;
       }
     }
     side = greater;
     (side ? agree_smaller : agree_greater) = length;
   }
+  match_length_ = best_length;
+  match_position_ = best_position;
   // r replaces p, whose string it equals in full.
   parent_[r] = parent_[p];
   child_[r][0] = child_[p][0];
