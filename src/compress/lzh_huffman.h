@@ -44,17 +44,31 @@ class LzhHuffman {
   // First of the two children of an inner node, or kNodes + symbol for a leaf.
   int child(int node) const { return child_[node]; }
 
+  // Watching nodes: a decoder that caches paths through the top of the tree marks the nodes
+  // whose child values it relied on; update<true>() then notes when any of them changes.
+  void unwatch_all() {
+    std::memset(watched_, 0, sizeof watched_);
+    watched_changed_ = false;
+  }
+  void watch(int node) { watched_[node] = 1; }
+  bool watched_changed() const { return watched_changed_; }
+
   // Counts `symbol` once: rebuilds first if the root has reached kRebuildAt, then increments
   // every node from the symbol's leaf to the root, moving a node past its equals where its
   // count overtakes them.
+  template <bool kWatch = false>
   void update(int symbol) {
-    if (freq_[kRoot] == kRebuildAt) rebuild();
+    if (freq_[kRoot] == kRebuildAt) {
+      rebuild();
+      watched_changed_ = true;
+    }
     int c = parent_[kNodes + symbol];
     do {
       const unsigned k = ++freq_[c];
       if (k > freq_[c + 1]) {
         // The nodes after c that still hold k - 1 (sorted order: exactly those below k).
         const int l = last_equal(c + 1, k - 1);
+        if constexpr (kWatch) watched_changed_ |= (watched_[c] | watched_[l]) != 0;
         freq_[c] = freq_[l];
         freq_[l] = static_cast<uint16_t>(k);
         const int i = child_[c];
@@ -124,6 +138,8 @@ class LzhHuffman {
   alignas(64) uint16_t freq_[kFreqSize];
   uint16_t child_[kNodes];
   uint16_t parent_[kNodes + kSymbols];
+  uint8_t watched_[kNodes] = {};
+  bool watched_changed_ = true;
 };
 
 }  // namespace kestrel::lzh
