@@ -27,14 +27,15 @@ void LzhDecoder::build_top_table() {
   huffman_.watch(kRoot);
   for (unsigned prefix = 0; prefix < (1u << kTopBits); ++prefix) {
     int child = huffman_.child(kRoot);
+    int node = kRoot;
     int bits = 0;
     while (bits < kTopBits && child < kNodes) {
-      const int node = child + static_cast<int>((prefix >> (kTopBits - 1 - bits)) & 1);
+      node = child + static_cast<int>((prefix >> (kTopBits - 1 - bits)) & 1);
       huffman_.watch(node);
       child = huffman_.child(node);
       ++bits;
     }
-    top_[prefix] = {static_cast<uint16_t>(child), static_cast<uint8_t>(bits)};
+    top_[prefix] = {static_cast<uint16_t>(child), static_cast<uint16_t>(node), static_cast<uint8_t>(bits)};
   }
 }
 
@@ -54,8 +55,9 @@ LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sin
     const TopEntry top = top_[in.bits >> (64 - kTopBits)];
     uint64_t bits = in.bits << top.bits;
     int available = in.available - top.bits;
-    int node = top.child;
-    while (node < kNodes) {
+    int child = top.child;
+    int node = top.node;
+    while (child < kNodes) {
       if (available == 0) {
         in.bits = bits;
         in.available = available;
@@ -63,12 +65,13 @@ LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sin
         bits = in.bits;
         available = in.available;
       }
-      node = huffman_.child(node + static_cast<int>(bits >> 63));
+      node = child + static_cast<int>(bits >> 63);
+      child = huffman_.child(node);
       bits <<= 1;
       --available;
     }
-    const int symbol = node - kNodes;
-    huffman_.update<true>(symbol);
+    const int symbol = child - kNodes;
+    huffman_.update_node<true>(node);
 
     if (symbol < 256) {
       in.bits = bits;

@@ -33,6 +33,7 @@ class LzhDecoder {
   static constexpr int kTopBits = 5;
   struct TopEntry {
     uint16_t child;
+    uint16_t node;  // the last node passed, whose child value that is
     uint8_t bits;
   };
   TopEntry top_[1 << kTopBits];

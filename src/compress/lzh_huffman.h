@@ -35,6 +35,7 @@ class LzhHuffman {
     // read by the word-wise scan, never used.
     for (int i = kNodes; i < kFreqSize; ++i) freq_[i] = 0xFFFF;
     parent_[kRoot] = 0;
+    watched_changed_ = true;
   }
 
   // Node that holds `symbol`; walking parent() from it up to kRoot gives the code bits
@@ -58,11 +59,20 @@ class LzhHuffman {
   // count overtakes them.
   template <bool kWatch = false>
   void update(int symbol) {
+    update_node<kWatch>(parent_[kNodes + symbol]);
+  }
+
+  // The same, for a caller that already knows the node holding the symbol (a decoder that has
+  // just walked down to it).
+  template <bool kWatch = false>
+  void update_node(int leaf_node) {
     if (freq_[kRoot] == kRebuildAt) {
+      const int symbol = child_[leaf_node] - kNodes;
       rebuild();
       watched_changed_ = true;
+      leaf_node = parent_[kNodes + symbol];  // the rebuild moves the leaves
     }
-    int c = parent_[kNodes + symbol];
+    int c = leaf_node;
     do {
       const unsigned k = ++freq_[c];
       if (k > freq_[c + 1]) {
