@@ -4,3 +4,10 @@ if(KESTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# -DKESTREL_FUZZ=ON: every target of the tree carries libFuzzer's coverage counters and the two
+# sanitizers, so a campaign sees into the library, not only into the target's own file.
+if(KESTREL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
