@@ -1,0 +1,25 @@
+// The exceptions the Blowfish component raises; what() is the user-visible text.
+#pragma once
+#include "platform/exception.h"
+
+namespace kestrel {
+
+// No key set, a key of the wrong length, or no initialisation vector in a chained mode.
+class EKeyError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Cipher text that cannot be decrypted: too short, or not a whole number of blocks.
+class EInputError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A character outside the alphabet in encoded text.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace kestrel
