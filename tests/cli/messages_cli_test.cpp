@@ -49,6 +49,19 @@ class MessagesCliTest : public ::testing::Test {
     return result;
   }
 
+  // Output of a shell command line run in dir.
+  std::string run_script(const std::string& command_line) const {
+    const std::string command = "cd '" + dir.string() + "' && " + command_line;
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+  }
+
   std::string read(const std::string& name) const {
     std::ifstream in(dir / name, std::ios::binary);
     std::stringstream s;
@@ -152,6 +165,28 @@ TEST_F(MessagesCliTest, RefusalsPrintTheirTextAndExitOne) {
   }
   EXPECT_EQ(read("PublicKeys.db"), database);
   EXPECT_FALSE(fs::exists(dir.parent_path() / "Eve.sec"));
+}
+
+// On a terminal (a pseudo-terminal made by script(1)) keygen asks twice and nothing typed is
+// echoed. The pauses let each prompt switch the echo off before the answer arrives.
+TEST_F(MessagesCliTest, KeygenOnATerminalAsksTwiceWithoutEcho) {
+  const auto typed = [&](const std::string& owner, const char* first, const char* second) {
+    const std::string keygen = std::string(KESTREL_CLI_PATH) + " keygen " + owner;
+    return run_script("(sleep 0.3; printf '" + std::string(first) + "\\n'; sleep 0.3; printf '" + second +
+                      "\\n'; sleep 0.3) | script -qec '" + keygen + "' /dev/null");
+  };
+  const std::string mismatch = typed("Carol", "sesame1", "sesame2");
+  EXPECT_NE(mismatch.find("PassPhrase for Carol: "), std::string::npos) << mismatch;
+  EXPECT_NE(mismatch.find("Confirm: "), std::string::npos);
+  EXPECT_NE(mismatch.find("Invalid confirm Password!"), std::string::npos);
+  EXPECT_EQ(mismatch.find("sesame"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "Carol.key"));
+
+  const std::string matched = typed("Carol", "sesame1", "sesame1");
+  EXPECT_EQ(matched.find("sesame"), std::string::npos);
+  ASSERT_TRUE(fs::exists(dir / "Carol.key"));
+  write("carol.pass", "sesame1");
+  EXPECT_EQ(read("Carol.key"), "Carol;" + run("pubkey Carol --passphrase-file carol.pass").out.substr(0, 44) + ";");
 }
 
 TEST_F(MessagesCliTest, PassphraseNeverFromTheArgumentList) {
