@@ -44,9 +44,10 @@ class TBlowCore {
   // leaves the plain constants.
   void ExpandKey(std::span<const uint8_t> key) noexcept;
 
-  // The two halves of one block, transformed in place.
-  void Encipher(uint32_t& left, uint32_t& right) const noexcept;
-  void Decipher(uint32_t& left, uint32_t& right) const noexcept;
+  // The two halves of one block, transformed in place. Always inlined: the mode loops then keep
+  // both halves in registers from block to block instead of passing them through memory.
+  [[gnu::always_inline]] void Encipher(uint32_t& left, uint32_t& right) const noexcept;
+  [[gnu::always_inline]] void Decipher(uint32_t& left, uint32_t& right) const noexcept;
 
   // One 8-byte block in place; bytes 0..3 are the left half, bytes 4..7 the right, each
   // big-endian (the byte order of the published test vectors).
@@ -57,36 +58,39 @@ class TBlowCore {
   void Wipe() noexcept;
 
  private:
-  uint32_t F(uint32_t x) const noexcept {
-    return ((S_[x >> 24] + S_[256 + ((x >> 16) & 0xFF)]) ^ S_[512 + ((x >> 8) & 0xFF)]) + S_[768 + (x & 0xFF)];
+  // Indexing with a 64-bit value lets each box's offset fold into the load's displacement.
+  [[gnu::always_inline]] uint32_t F(uint32_t x) const noexcept {
+    const uint64_t y = x;
+    const uint32_t* s = S_;
+    return ((s[y >> 24] + s[256 + ((y >> 16) & 0xFF)]) ^ s[512 + ((y >> 8) & 0xFF)]) + s[768 + (y & 0xFF)];
   }
 
   uint32_t P_[18];
   uint32_t S_[4 * 256];  // S1, S2, S3, S4 back to back: one base register for all four
 };
 
-// Inline so that the mode loops of TBlowfish keep both halves in registers across blocks.
 // Each line is one round with the following round's P word folded in; the halves alternate
-// roles instead of being exchanged.
+// roles instead of being exchanged. The P word is applied before F's result so that only one
+// exclusive-or follows the S-box look-ups on the chain from one round to the next.
 inline void TBlowCore::Encipher(uint32_t& left, uint32_t& right) const noexcept {
   uint32_t a = left ^ P_[0];
   uint32_t b = right;
-  b ^= F(a) ^ P_[1];
-  a ^= F(b) ^ P_[2];
-  b ^= F(a) ^ P_[3];
-  a ^= F(b) ^ P_[4];
-  b ^= F(a) ^ P_[5];
-  a ^= F(b) ^ P_[6];
-  b ^= F(a) ^ P_[7];
-  a ^= F(b) ^ P_[8];
-  b ^= F(a) ^ P_[9];
-  a ^= F(b) ^ P_[10];
-  b ^= F(a) ^ P_[11];
-  a ^= F(b) ^ P_[12];
-  b ^= F(a) ^ P_[13];
-  a ^= F(b) ^ P_[14];
-  b ^= F(a) ^ P_[15];
-  a ^= F(b) ^ P_[16];
+  b = (b ^ P_[1]) ^ F(a);
+  a = (a ^ P_[2]) ^ F(b);
+  b = (b ^ P_[3]) ^ F(a);
+  a = (a ^ P_[4]) ^ F(b);
+  b = (b ^ P_[5]) ^ F(a);
+  a = (a ^ P_[6]) ^ F(b);
+  b = (b ^ P_[7]) ^ F(a);
+  a = (a ^ P_[8]) ^ F(b);
+  b = (b ^ P_[9]) ^ F(a);
+  a = (a ^ P_[10]) ^ F(b);
+  b = (b ^ P_[11]) ^ F(a);
+  a = (a ^ P_[12]) ^ F(b);
+  b = (b ^ P_[13]) ^ F(a);
+  a = (a ^ P_[14]) ^ F(b);
+  b = (b ^ P_[15]) ^ F(a);
+  a = (a ^ P_[16]) ^ F(b);
   left = b ^ P_[17];
   right = a;
 }
@@ -94,22 +98,22 @@ inline void TBlowCore::Encipher(uint32_t& left, uint32_t& right) const noexcept 
 inline void TBlowCore::Decipher(uint32_t& left, uint32_t& right) const noexcept {
   uint32_t a = left ^ P_[17];
   uint32_t b = right;
-  b ^= F(a) ^ P_[16];
-  a ^= F(b) ^ P_[15];
-  b ^= F(a) ^ P_[14];
-  a ^= F(b) ^ P_[13];
-  b ^= F(a) ^ P_[12];
-  a ^= F(b) ^ P_[11];
-  b ^= F(a) ^ P_[10];
-  a ^= F(b) ^ P_[9];
-  b ^= F(a) ^ P_[8];
-  a ^= F(b) ^ P_[7];
-  b ^= F(a) ^ P_[6];
-  a ^= F(b) ^ P_[5];
-  b ^= F(a) ^ P_[4];
-  a ^= F(b) ^ P_[3];
-  b ^= F(a) ^ P_[2];
-  a ^= F(b) ^ P_[1];
+  b = (b ^ P_[16]) ^ F(a);
+  a = (a ^ P_[15]) ^ F(b);
+  b = (b ^ P_[14]) ^ F(a);
+  a = (a ^ P_[13]) ^ F(b);
+  b = (b ^ P_[12]) ^ F(a);
+  a = (a ^ P_[11]) ^ F(b);
+  b = (b ^ P_[10]) ^ F(a);
+  a = (a ^ P_[9]) ^ F(b);
+  b = (b ^ P_[8]) ^ F(a);
+  a = (a ^ P_[7]) ^ F(b);
+  b = (b ^ P_[6]) ^ F(a);
+  a = (a ^ P_[5]) ^ F(b);
+  b = (b ^ P_[4]) ^ F(a);
+  a = (a ^ P_[3]) ^ F(b);
+  b = (b ^ P_[2]) ^ F(a);
+  a = (a ^ P_[1]) ^ F(b);
   left = b ^ P_[0];
   right = a;
 }

@@ -218,7 +218,7 @@ std::string TBlowfish::DecryptString(std::string_view cipher) {
   const uint8_t last = static_cast<uint8_t>(work.back());
   const std::size_t drop = last >= 1 && last <= kBlock ? last : 1;
   secure_wipe(work.data() + work.size() - drop, drop);
-  work.resize(work.size() - drop);
+  work.erase(work.size() - drop);
   return work;
 }
 

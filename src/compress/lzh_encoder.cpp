@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "compress/lzh_position_code.h"
+#include "compress/lzh_code_writer.h"
 
 namespace kestrel::lzh {
 namespace {
@@ -43,7 +43,8 @@ void LzhEncoder::insert(int r) {
   const uint8_t* key = &text_[r];
   int p = kTreeRoots + key[0];
   child_[r][0] = child_[r][1] = kEmpty;
-  match_length_ = 0;
+  int best_length = 0;
+  int best_position = 0;
   int side = 1;
   int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
   int agree_greater = 1;  // and with the smallest greater node
@@ -52,6 +53,8 @@ void LzhEncoder::insert(int r) {
     if (next == kEmpty) {
       child_[p][side] = static_cast<uint16_t>(r);
       parent_[r] = static_cast<uint16_t>(p);
+      match_length_ = best_length;
+      match_position_ = best_position;
       return;
     }
     p = next;
@@ -59,17 +62,19 @@ void LzhEncoder::insert(int r) {
     const int length = common_length(key, &text_[p], std::min(agree_smaller, agree_greater), greater);
     if (length > kThreshold) {
       const int position = ((r - p) & (kWindow - 1)) - 1;
-      if (length > match_length_) {
-        match_position_ = position;
-        match_length_ = length;
+      if (length > best_length) {
+        best_position = position;
+        best_length = length;
         if (length >= kLookahead) break;
-      } else if (length == match_length_ && position < match_position_) {
-        match_position_ = position;
+      } else if (length == best_length && position < best_position) {
+        best_position = position;
       }
     }
     side = greater;
     (side ? agree_smaller : agree_greater) = length;
   }
+  match_length_ = best_length;
+  match_position_ = best_position;
   // r replaces p, whose string it equals in full.
   parent_[r] = parent_[p];
   child_[r][0] = child_[p][0];
@@ -109,42 +114,8 @@ void LzhEncoder::remove(int p) {
   parent_[p] = kEmpty;
 }
 
-// Appends `count` (1 to 56) bits, most significant first.
-inline void LzhEncoder::put_bits(uint64_t code, int count) {
-  bits_ = (bits_ << count) | code;
-  pending_ += count;
-  while (pending_ >= 8) {
-    pending_ -= 8;
-    sink_->put(static_cast<uint8_t>(bits_ >> pending_));
-  }
-}
-
-// Sends the code of `symbol`, root first, then counts the symbol.
-inline void LzhEncoder::put_symbol(int symbol) {
-  uint64_t code = 0;
-  int length = 0;
-  for (int node = huffman_.leaf(symbol); node != kRoot; node = huffman_.parent(node)) {
-    code |= static_cast<uint64_t>(node & 1) << length;
-    if (++length == 56) return put_long_code(symbol);
-  }
-  put_bits(code, length);
-  if (length > longest_code_) longest_code_ = length;
-  huffman_.update(symbol);
-}
-
-// A code of 56 bits or more: far deeper than the counts allow in practice, but sent whole.
-void LzhEncoder::put_long_code(int symbol) {
-  uint8_t path[kNodes];
-  int length = 0;
-  for (int node = huffman_.leaf(symbol); node != kRoot; node = huffman_.parent(node))
-    path[length++] = static_cast<uint8_t>(node & 1);
-  for (int i = length; i-- > 0;) put_bits(path[i], 1);
-  if (length > longest_code_) longest_code_ = length;
-  huffman_.update(symbol);
-}
-
 uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
-  sink_ = &sink;
+  LzhCodeWriter out(sink);
   huffman_.start();
   for (int i = kTreeRoots; i < kTreeRoots + 256; ++i) child_[i][1] = kEmpty;
   for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
@@ -162,17 +133,14 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
   for (int i = 1; i <= kLookahead; ++i) insert(r - i);
   insert(r);
 
-  const PositionCode& position_code = kPositionCode;
   do {
     if (match_length_ > len) match_length_ = len;
     if (match_length_ <= kThreshold) {
       match_length_ = 1;
-      put_symbol(text_[r]);
+      out.put_symbol(huffman_, text_[r]);
     } else {
-      put_symbol(kFirstLengthSymbol + match_length_);
-      const int upper = match_position_ >> 6;
-      put_bits((static_cast<uint64_t>(position_code.code[upper]) << 6) | (match_position_ & 63),
-               position_code.length[upper] + 6);
+      out.put_symbol(huffman_, kFirstLengthSymbol + match_length_);
+      out.put_position(match_position_);
     }
     const int last = match_length_;
     int i = 0;
@@ -193,7 +161,7 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
     }
   } while (len > 0);
 
-  if (pending_ > 0) sink.put(static_cast<uint8_t>(bits_ << (8 - pending_)));
+  out.finish();
   return text_size;
 }
 

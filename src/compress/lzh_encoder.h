@@ -1,6 +1,6 @@
 // The LZH encoder's working state: the text window, the 256 binary search trees that find the
-// longest (and, among equals, nearest) earlier match, the adaptive Huffman model and the bit
-// output. About 40 KB, obtained once per Encode.
+// longest (and, among equals, nearest) earlier match, and the adaptive Huffman model. About
+// 30 KB, obtained once per Encode.
 #pragma once
 #include <cstdint>
 
@@ -15,18 +15,12 @@ class LzhEncoder {
   // Compresses the whole source into the sink (without flushing it); returns the bytes read.
   uint32_t run(ByteSource& source, ByteSink& sink);
 
-  // The longest Huffman code written so far, in bits (the tree's depth is not bounded by 16).
-  int longest_code() const { return longest_code_; }
-
  private:
   static constexpr uint16_t kEmpty = kWindow;    // a missing node in the trees
   static constexpr int kTreeRoots = kWindow + 1;
 
   void insert(int r);
   void remove(int p);
-  void put_bits(uint64_t code, int count);
-  void put_symbol(int symbol);
-  void put_long_code(int symbol);
 
   // Text window; the slack behind the repeated bytes lets the 8-byte compares run past offset
   // 59 without a bound check (bytes there are always zero and never decide a result).
@@ -39,11 +33,6 @@ class LzhEncoder {
   int match_position_ = 0;
 
   LzhHuffman huffman_;
-
-  ByteSink* sink_ = nullptr;
-  uint64_t bits_ = 0;  // pending output bits, right-aligned
-  int pending_ = 0;    // how many (below 8 between calls)
-  int longest_code_ = 0;
 };
 
 }  // namespace kestrel::lzh

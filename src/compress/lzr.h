@@ -51,7 +51,7 @@ class TLZR {
                                                  std::span<uint8_t> destination);
 
  private:
-  std::unique_ptr<int16_t[]> hash_table_;  // 4096 positions in the current block, -1 = empty
+  std::unique_ptr<uint16_t[]> hash_table_;  // 4096 positions in the current block, 0xFFFF = empty
 };
 
 }  // namespace kestrel

@@ -268,8 +268,8 @@ TEST(BlowfishStream, RefusalsWriteNothing) {
   EXPECT_TRUE(destination.bytes().empty());
 }
 
-// A source whose reads fail after the first chunk.
-class FailingStream : public MemoryStream {
+// A source whose reads fail after the first chunk, and a destination that stores nothing.
+class FailingSource : public MemoryStream {
  public:
   using MemoryStream::MemoryStream;
   int64_t read(void* buffer, int64_t count) override {
@@ -281,13 +281,22 @@ class FailingStream : public MemoryStream {
   int reads_ = 0;
 };
 
-TEST(BlowfishStream, ReadFailureIsReported) {
+class FullDestination : public MemoryStream {
+ public:
+  int64_t write(const void*, int64_t) override { return 0; }
+};
+
+TEST(BlowfishStream, ReadAndWriteFailuresAreReported) {
   TBlowfish bf;
   start(bf, TCipherMode::OFB);
   const std::string data = pattern(10000);
-  FailingStream source(std::vector<uint8_t>(data.begin(), data.end()));
+  FailingSource source(std::vector<uint8_t>(data.begin(), data.end()));
   MemoryStream destination;
-  EXPECT_THROW(bf.EncryptStream(source, destination), EInOutError);
+  EXPECT_EQ(error_text([&] { bf.EncryptStream(source, destination); }), "Blowfish: Error reading from input stream");
+  MemoryStream readable = stream_of(data);
+  FullDestination full;
+  EXPECT_EQ(error_text([&] { bf.EncryptStream(readable, full); }), "Blowfish: Error writing to output stream");
+  EXPECT_THROW(bf.DecryptStream(readable, full), EInOutError);
 }
 
 TEST(BlowfishBlocks, RefusePartialBlocksAndContinueTheChain) {
