@@ -36,15 +36,18 @@ class DecryptingSource : public ByteSource {
   bool pad_valid() const noexcept { return pad_valid_; }
   // Payload bytes served so far.
   uint64_t served() const noexcept { return served_; }
-  // The whole input has been read and served.
-  bool ended() const noexcept { return ended_; }
+  // The decoder has asked for more after the last payload byte.
+  bool exhausted() const noexcept { return exhausted_; }
   // The text for a body that runs out: a bad pad explains it first.
   const char* runs_out_reason() const noexcept { return pad_valid_ ? ekc_reason::kBodyTooShort : ekc_reason::kBadPad; }
   const std::filesystem::path& path() const noexcept { return path_; }
 
  protected:
   bool refill() override {
-    if (ended_) return false;
+    if (ended_) {
+      exhausted_ = true;
+      return false;
+    }
     if (control_.stop_requested && control_.stop_requested()) throw ECancelled();
 
     std::memmove(buffer_.data(), buffer_.data() + held_at_, held_);
@@ -82,6 +85,7 @@ class DecryptingSource : public ByteSource {
     served_ += payload;
     pos_ = buffer_.data();
     end_ = pos_ + payload;
+    if (payload == 0) exhausted_ = true;
     return payload != 0;
   }
 
@@ -97,6 +101,7 @@ class DecryptingSource : public ByteSource {
   uint64_t served_ = 0;
   bool ended_ = false;
   bool pad_valid_ = false;
+  bool exhausted_ = false;
 };
 
 // Writes the decoded bytes to the output, one buffer at a time.
@@ -118,7 +123,7 @@ class PlainFileSink : public ByteSink {
 
  protected:
   void drain() override {
-    if (source_.ended() && ++drains_after_end_ > 1) throw EFileRefused(source_.path(), source_.runs_out_reason());
+    if (source_.exhausted() && ++drains_after_end_ > 1) throw EFileRefused(source_.path(), source_.runs_out_reason());
     flush();
   }
 

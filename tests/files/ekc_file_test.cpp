@@ -91,6 +91,17 @@ TEST(EkcFile, PayloadSizesAroundChunkEdges) {
   }
 }
 
+// The whole .ekc fits in one read while the output fills many write buffers.
+TEST(EkcFile, HighlyCompressibleFileComesBack) {
+  ScratchFolder dir;
+  const std::string content = std::string(1 << 20, 'z') + sample(20000) + std::string(300000, ' ');
+  write_file(dir / "f", content);
+  encrypt(dir / "f", kKey, true);
+  EXPECT_LT(fs::file_size(dir / "f.ekc"), 65536u);
+  decrypt(dir / "f.ekc", kKey, true);
+  EXPECT_TRUE(read_file(dir / "f") == content);
+}
+
 TEST(EkcFile, DeleteSourceAlsoForReadOnlySources) {
   ScratchFolder dir;
   write_file(dir / "ro.txt", "read-only text");
