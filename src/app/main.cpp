@@ -2,6 +2,8 @@
 // their fixed order, and runs the event loop until the main window closes.
 #include "application_title.h"
 #include "form1.h"
+#include "form6.h"
+#include "form7.h"
 #include "qt_shell.h"
 
 #include <QApplication>
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
 
   kestrel::app::QtShell shell;
   kestrel::app::TForm1 form1(shell);
+  kestrel::app::TForm6 form6(shell, &form1);
+  kestrel::app::TForm7 form7(shell, &form1);
+  form1.set_file_dialogs(&form6, &form7);
   form1.show();
   return app.exec();
 }
