@@ -69,11 +69,16 @@ void BM_OpenSslCbc(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// Ours and the reference alternate, so drifting load on the machine hits both alike.
-BENCHMARK(BM_OursOfb)->Arg(16 << 10)->Arg(1 << 20);
-BENCHMARK(BM_OpenSslOfb)->Arg(16 << 10)->Arg(1 << 20);
-BENCHMARK(BM_OursCbc)->Arg(16 << 10)->Arg(1 << 20);
-BENCHMARK(BM_OpenSslCbc)->Arg(16 << 10)->Arg(1 << 20);
+// Each of ours runs right before its reference on the same size, so drifting load on a shared
+// machine hits both alike.
+BENCHMARK(BM_OursOfb)->Arg(16 << 10);
+BENCHMARK(BM_OpenSslOfb)->Arg(16 << 10);
+BENCHMARK(BM_OursOfb)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslOfb)->Arg(1 << 20);
+BENCHMARK(BM_OursCbc)->Arg(16 << 10);
+BENCHMARK(BM_OpenSslCbc)->Arg(16 << 10);
+BENCHMARK(BM_OursCbc)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslCbc)->Arg(1 << 20);
 
 KESTREL_BENCH_RATIO("blowfish_ofb_16k", "BM_OursOfb/16384", "BM_OpenSslOfb/16384");
 KESTREL_BENCH_RATIO("blowfish_ofb_1m", "BM_OursOfb/1048576", "BM_OpenSslOfb/1048576");

@@ -74,6 +74,23 @@ class SpanSource : public kestrel::ByteSource {
   size_t next_ = 0;
 };
 
+// Writes into a buffer of known size, like inflate into its preallocated output.
+class FixedSink : public kestrel::ByteSink {
+ public:
+  explicit FixedSink(Bytes& out) : out_(out) {
+    pos_ = out.data();
+    end_ = out.data() + out.size();
+  }
+  void flush() override {}
+  size_t written() const { return static_cast<size_t>(pos_ - out_.data()); }
+
+ protected:
+  void drain() override { throw std::runtime_error("LZH decoded more than the corpus"); }
+
+ private:
+  Bytes& out_;
+};
+
 class VectorSink : public kestrel::ByteSink {
  public:
   explicit VectorSink(size_t reserve) {
@@ -148,13 +165,14 @@ void BM_LzhDecompress(benchmark::State& state) {
   report_sizes();
   const Bytes& input = corpus();
   const Bytes& body = lzh_body();
+  Bytes out(input.size());
   for (auto _ : state) {
     SpanSource source(body);
-    VectorSink sink(input.size());
+    FixedSink sink(out);
     kestrel::TLZH().Decode(static_cast<uint32_t>(input.size()), source, sink);
-    sink.flush();
-    if (sink.bytes != input) state.SkipWithError("LZH round trip differs");
+    benchmark::DoNotOptimize(out.data());
   }
+  if (out != input) state.SkipWithError("LZH round trip differs");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
@@ -167,6 +185,7 @@ void BM_ZlibInflate(benchmark::State& state) {
     if (uncompress(out.data(), &size, body.data(), body.size()) != Z_OK) state.SkipWithError("inflate");
     benchmark::DoNotOptimize(out.data());
   }
+  if (out != input) state.SkipWithError("zlib round trip differs");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 

@@ -18,17 +18,32 @@ class LzhDecoder {
   LzhDecodeStats run(uint32_t count, ByteSource& source, ByteSink& sink);
 
  private:
-  void refill();
-  int get_symbol();
-  int get_position();
+  // The next input bits, left-aligned; held in registers while a symbol is decoded.
+  struct BitBuffer {
+    uint64_t bits = 0;
+    int available = 0;
+  };
+
+  void refill(BitBuffer& in);
+  void build_top_table();
+
+  // The first kTopBits levels of the current tree at once: for each kTopBits-bit prefix, the
+  // node it leads to (a leaf when one comes first) and how many bits that took. An entry stays
+  // right while the child values it followed (inner nodes above kTopBits) are unchanged; the
+  // table is rebuilt when one of those changes, which is rare except near the start. The end
+  // nodes themselves may change freely: the walk reads their child values afresh.
+  static constexpr int kTopBits = 5;
+  struct TopEntry {
+    uint16_t node;
+    uint8_t bits;
+  };
+  TopEntry top_[1 << kTopBits];
 
   uint8_t text_[kWindow];
   LzhHuffman huffman_;
 
   ByteSource* source_ = nullptr;
-  uint64_t bits_ = 0;            // next input bits, left-aligned
-  int available_ = 0;            // how many of them are valid
-  uint64_t bytes_loaded_ = 0;    // bytes shifted into bits_, zeros past the end included
+  uint64_t bytes_loaded_ = 0;    // bytes taken into the bit buffer, zeros past the end included
   uint64_t bytes_real_ = 0;      // of those, bytes the source actually gave
   bool source_ended_ = false;
 };

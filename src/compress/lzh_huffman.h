@@ -7,6 +7,7 @@
 // Every operation stays inside the arrays for any sequence of symbols below kSymbols.
 #pragma once
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +36,7 @@ class LzhHuffman {
     // read by the word-wise scan, never used.
     for (int i = kNodes; i < kFreqSize; ++i) freq_[i] = 0xFFFF;
     parent_[kRoot] = 0;
+    watched_changed_ = true;
   }
 
   // Node that holds `symbol`; walking parent() from it up to kRoot gives the code bits
@@ -44,23 +46,46 @@ class LzhHuffman {
   // First of the two children of an inner node, or kNodes + symbol for a leaf.
   int child(int node) const { return child_[node]; }
 
+  // Watching nodes: a decoder that caches paths through the top of the tree marks the nodes
+  // whose child values it relied on; update<true>() then notes when any of them changes.
+  void unwatch_all() {
+    std::memset(watched_, 0, sizeof watched_);
+    watched_changed_ = false;
+  }
+  void watch(int node) { watched_[node] = 1; }
+  bool watched_changed() const { return watched_changed_; }
+
   // Counts `symbol` once: rebuilds first if the root has reached kRebuildAt, then increments
   // every node from the symbol's leaf to the root, moving a node past its equals where its
   // count overtakes them.
+  template <bool kWatch = false>
   void update(int symbol) {
-    if (freq_[kRoot] == kRebuildAt) rebuild();
-    int c = parent_[kNodes + symbol];
+    update_node<kWatch>(parent_[kNodes + symbol]);
+  }
+
+  // The same, for a caller that already knows the node holding the symbol (a decoder that has
+  // just walked down to it).
+  template <bool kWatch = false>
+  void update_node(int leaf_node) {
+    if (freq_[kRoot] == kRebuildAt) {
+      const int symbol = child_[leaf_node] - kNodes;
+      rebuild();
+      watched_changed_ = true;
+      leaf_node = parent_[kNodes + symbol];  // the rebuild moves the leaves
+    }
+    size_t c = static_cast<size_t>(leaf_node);  // unsigned: indexes without sign extension
     do {
       const unsigned k = ++freq_[c];
       if (k > freq_[c + 1]) {
         // The nodes after c that still hold k - 1 (sorted order: exactly those below k).
-        const int l = last_equal(c + 1, k - 1);
+        const auto l = static_cast<size_t>(last_equal(static_cast<int>(c) + 1, k - 1));
+        if constexpr (kWatch) watched_changed_ |= (watched_[c] | watched_[l]) != 0;
         freq_[c] = freq_[l];
         freq_[l] = static_cast<uint16_t>(k);
-        const int i = child_[c];
+        const size_t i = child_[c];
         parent_[i] = static_cast<uint16_t>(l);
         if (i < kNodes) parent_[i + 1] = static_cast<uint16_t>(l);
-        const int j = child_[l];
+        const size_t j = child_[l];
         child_[l] = static_cast<uint16_t>(i);
         parent_[j] = static_cast<uint16_t>(c);
         if (j < kNodes) parent_[j + 1] = static_cast<uint16_t>(c);
@@ -124,6 +149,8 @@ class LzhHuffman {
   alignas(64) uint16_t freq_[kFreqSize];
   uint16_t child_[kNodes];
   uint16_t parent_[kNodes + kSymbols];
+  uint8_t watched_[kNodes] = {};
+  bool watched_changed_ = true;
 };
 
 }  // namespace kestrel::lzh

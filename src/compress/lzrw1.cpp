@@ -86,6 +86,7 @@ struct Tlzrw1::Session {
 class Tlzrw1::PieceSource : public ByteSource {
  public:
   PieceSource(Tlzrw1& owner, Session& session) : owner_(owner), session_(session) {}
+  bool ended() const noexcept { return ended_; }
 
  protected:
   bool refill() override {
@@ -113,9 +114,14 @@ class Tlzrw1::PieceSource : public ByteSource {
 };
 
 // Collects the LZH codec's bytes in the output buffer and writes them 32768 at a time.
+// When decoding, it watches the source: the decoder holds at most 64 bits it has not used
+// when the input ends, worth a few hundred bytes at most, so a whole buffer produced after
+// the end is made of the zeros it reads past the end. Such a body is cut short, and the
+// decode stops there instead of writing up to the size its header claims.
 class Tlzrw1::PieceSink : public ByteSink {
  public:
-  PieceSink(Tlzrw1& owner, Session& session) : owner_(owner), session_(session) {
+  PieceSink(Tlzrw1& owner, Session& session, const PieceSource* decoding_from = nullptr)
+      : owner_(owner), session_(session), decoding_from_(decoding_from) {
     pos_ = session_.out_buffer.get();
     end_ = pos_ + kPiece;
   }
@@ -130,11 +136,19 @@ class Tlzrw1::PieceSink : public ByteSink {
   }
 
  protected:
-  void drain() override { flush(); }
+  void drain() override {
+    if (decoding_from_ != nullptr) {
+      if (ended_at_last_drain_) throw ELzrw1Exception(kLzhMismatchText);
+      ended_at_last_drain_ = decoding_from_->ended();
+    }
+    flush();
+  }
 
  private:
   Tlzrw1& owner_;
   Session& session_;
+  const PieceSource* decoding_from_;
+  bool ended_at_last_drain_ = false;
 };
 
 Tlzrw1::Tlzrw1() : lzh_(std::make_unique<TLZH>()), lzr_(std::make_unique<TLZR>()) {}
@@ -356,7 +370,7 @@ void Tlzrw1::DecompressLzhBody(Session& session) {
   session.original_size = read_le32(size_bytes);
   session.bytes_in += 4;
   PieceSource source(*this, session);
-  PieceSink sink(*this, session);
+  PieceSink sink(*this, session, &source);
   const LzhDecodeStats stats = lzh_->Decode(static_cast<uint32_t>(session.original_size), source, sink);
   sink.flush();
   if (session.bytes_out != session.original_size) throw ELzrw1Exception(kLzhMismatchText);

@@ -6,9 +6,11 @@
 //             32768 input bytes but the last (0..32767, so a multiple of 32768 ends in 01 00 80)
 // Decompress picks the codec from the signature; CompressMode plays no part in it.
 //
-// On any input Decompress stays inside its buffers, and it stops with the size-mismatch text
-// as soon as the output passes the original size (or a block is damaged, or an LZH body runs
-// out of bits), so the output it writes is bounded by the header's size plus 32768.
+// On any input Decompress stays inside its buffers and fails with the size-mismatch text on
+// a damaged body: an LZRW1/KH block that does not decode, output past the original size
+// (checked per block, so at most 32768 bytes too many are written), an LZH body that needs
+// bits past its end (checked per 32768 output bytes, so a few damaged bytes cannot make it
+// write the gigabytes a header may claim).
 //
 // Failures raise ELzrw1Exception with the user-visible text, except in stream mode, where a
 // failure while header and body are read or written is not passed on: the call returns the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compress/lzh.h"
+#include "lzh_reference.h"
 #include "lzh_test_streams.h"
 
 namespace kestrel {
@@ -81,18 +82,21 @@ TEST(LzhDamage, LastMatchIsCutAtCount) {
   }
 }
 
-// Arbitrary bodies and counts: whatever the bits say, at most `count` bytes and no overrun.
+// Arbitrary bodies and counts: whatever the bits say, exactly `count` bytes, the same ones the
+// plain step-by-step decoder makes of them, and no overrun.
 TEST(LzhDamage, GarbageDecodesToExactlyCount) {
   std::mt19937 rng(5);
   for (int trial = 0; trial < 40; ++trial) {
-    Bytes body(rng() % 600);
+    Bytes body(rng() % 3000);
     for (auto& b : body) b = static_cast<uint8_t>(rng());
     if (trial % 4 == 0)
       for (auto& b : body) b = trial % 8 == 0 ? 0xFF : 0x00;  // deepest paths, zero positions
-    const uint32_t count = rng() % 5000;
+    const uint32_t count = rng() % 20000;
     SCOPED_TRACE("trial " + std::to_string(trial));
-    const LzhDecodeStats stats = decode(body, count);
+    Bytes out;
+    const LzhDecodeStats stats = decode(body, count, &out);
     EXPECT_EQ(stats.produced, count);
+    EXPECT_EQ(out, test::ReferenceLzh().decode(body, count));
     EXPECT_EQ(stats.ran_past_end, stats.bits_consumed > body.size() * 8);
   }
 }

@@ -2,6 +2,7 @@
 // 16-bit bit buffers, linear scans), used only to check that the fast codec writes and reads
 // exactly the same bits. It shares no code with src/compress.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

@@ -175,6 +175,12 @@ TEST(LzrCompressBlock, MatchesPlainTranscriptionAndRoundTrips) {
   Bytes tail_runs = mixed_data(5000, 9);  // ends in runs of 14..17 to test the end limits
   for (int k = 14; k <= 17; ++k) tail_runs.insert(tail_runs.end(), k, static_cast<uint8_t>(k));
   inputs.push_back(tail_runs);
+  // Noise then zeros: around 29,100 noise bytes the block flips between compressed and stored.
+  for (std::size_t noise : {28000, 29000, 29100, 29150, 29200, 30000}) {
+    Bytes input = random_data(noise, static_cast<uint32_t>(noise));
+    input.resize(32768, 0);
+    inputs.push_back(input);
+  }
 
   for (const Bytes& input : inputs) {
     const Bytes block = compress(codec, input);
@@ -223,12 +229,26 @@ TEST(LzrDecompressBlock, RefusesDamagedBlocks) {
   EXPECT_EQ(decompress({0x80, 1, 2, 3, 4}, 4), (Bytes{1, 2, 3, 4}));
 }
 
-TEST(LzrDecompressBlock, ArbitraryBytesStayInBounds) {
+TEST(LzrDecompressBlock, DamagedBytesStayInBounds) {
+  // Random blocks, and real blocks with a few bytes changed, decoded into destinations of
+  // exactly the original size or a little less: ASan sees any access outside them.
   std::mt19937 random(11);
+  TLZR codec;
   for (int k = 0; k < 2000; ++k) {
     Bytes block = random_data(random() % 64, random());
     if (!block.empty()) block[0] = 0x40;
     Bytes out(random() % 200);
+    const auto produced = TLZR::DecompressBlock(block, out);
+    if (produced) {
+      EXPECT_LE(*produced, out.size());
+    }
+  }
+  for (int k = 0; k < 300; ++k) {
+    const Bytes input = mixed_data(1 + random() % 3000, random());
+    Bytes block = compress(codec, input);
+    if (block[0] != 0x40) continue;
+    for (int changes = 1 + random() % 3; changes > 0; --changes) block[1 + random() % (block.size() - 1)] = static_cast<uint8_t>(random());
+    Bytes out(input.size() - random() % std::min<std::size_t>(input.size(), 40));
     const auto produced = TLZR::DecompressBlock(block, out);
     if (produced) {
       EXPECT_LE(*produced, out.size());

@@ -255,6 +255,10 @@ TEST(Lzrw1StreamMode, FailuresInHeaderAndBodyAreKept) {
   EXPECT_EQ(early.result, 32768);
 
   EXPECT_EQ(decompress(Bytes(good.begin(), good.end() - 10)).failure, kLzhMismatch);
+  // A few bytes claiming 100 MB: refused once a whole piece came from past the end.
+  const StreamRun inflated = decompress(concat(header("!HZL", 100000000), {0xF6, 0xFB, 0xBD, 0xE0}));
+  EXPECT_EQ(inflated.failure, kLzhMismatch);
+  EXPECT_LE(inflated.result, 2 * 32768);
   Bytes good_size = good;
   good_size[6] ^= 2;  // 131072 bytes more than the body holds
   EXPECT_EQ(decompress(good_size).failure, kLzhMismatch);
@@ -435,6 +439,14 @@ TEST_F(Lzrw1FileMode, FailuresAreRaisedAndLeaveNoOutput) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2)
         << "no temporary file left behind";
   }
+
+  // A file already at OutputFile stays as it was: the output replaces it only on success.
+  write(path("kept"), {'o', 'l', 'd'});
+  Tlzrw1 failing;
+  failing.InputFile = path("bad");
+  failing.OutputFile = path("kept");
+  EXPECT_THROW(failing.Decompress(), ELzrw1Exception);
+  EXPECT_EQ(read(path("kept")), (Bytes{'o', 'l', 'd'}));
 
   Tlzrw1 component;
   component.InputFile = path("missing");
