@@ -4,6 +4,8 @@
 #pragma once
 #include "shell.h"
 
+#include <QObject>
+
 #include <exception>
 #include <utility>
 
@@ -20,6 +22,15 @@ void run_guarded(Shell& shell, QWidget* parent, Action&& action) {
   } catch (...) {
     show_escaped_exception(shell, parent, std::current_exception());
   }
+}
+
+// Connects a signal to a window's handler so that the handler runs under run_guarded.
+template <class Sender, class Signal, class Window>
+QMetaObject::Connection connect_guarded(Sender* sender, Signal signal, Window* window, Shell& shell,
+                                        void (Window::*handler)()) {
+  return QObject::connect(sender, signal, window, [window, &shell, handler] {
+    run_guarded(shell, window, [window, handler] { (window->*handler)(); });
+  });
 }
 
 }  // namespace kestrel::app

@@ -338,11 +338,10 @@ void TForm1::build_menus() {
 
 void TForm1::bind(std::initializer_list<QObject*> triggers, void (TForm1::*handler)()) {
   for (QObject* trigger : triggers) {
-    const auto run = [this, handler] { run_guarded(shell_, this, [this, handler] { (this->*handler)(); }); };
     if (auto* action = qobject_cast<QAction*>(trigger)) {
-      connect(action, &QAction::triggered, this, run);
+      connect_guarded(action, &QAction::triggered, this, shell_, handler);
     } else if (auto* button = qobject_cast<QAbstractButton*>(trigger)) {
-      connect(button, &QAbstractButton::clicked, this, run);
+      connect_guarded(button, &QAbstractButton::clicked, this, shell_, handler);
     }
   }
 }
@@ -377,7 +376,7 @@ void TForm1::bind_commands() {
   bind({action("Decrypt2"), SpeedButton2}, &TForm1::Decrypt2Click);
   disable({action("About1"), InfoB});
 
-  connect(KeyBox, &QComboBox::activated, this, [this] { run_guarded(shell_, this, [this] { KeyBoxChange(); }); });
+  connect_guarded(KeyBox, &QComboBox::activated, this, shell_, &TForm1::KeyBoxChange);
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::Memo1Change);
 }
 

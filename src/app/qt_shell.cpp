@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace kestrel::app {
@@ -78,7 +79,10 @@ void QtShell::set_clipboard_text(const QString& text) { QGuiApplication::clipboa
 void QtShell::beep() { QApplication::beep(); }
 
 void QtShell::open_document(QWidget*, const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
+  // A missing document shows nothing (a desktop opener would report it in a box of its own).
+  const QString absolute = QDir::current().absoluteFilePath(path);
+  if (!QFileInfo::exists(absolute)) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
 }
 
 void QtShell::set_busy_cursor(bool busy) {

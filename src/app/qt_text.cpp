@@ -4,10 +4,33 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kestrel::app {
 
+namespace {
+
+constexpr char32_t kFrameMarks[] = {0xFDD0, 0xFDD1};
+
+std::u32string escape_frame_marks(const std::u32string& text) {
+  std::u32string escaped;
+  escaped.reserve(text.size());
+  for (char32_t c : text) {
+    if (std::find(std::begin(kFrameMarks), std::end(kFrameMarks), c) == std::end(kFrameMarks)) {
+      escaped += c;
+      continue;
+    }
+    for (const char byte : encode_lossless(std::u32string(1, c)))
+      escaped += kFirstByteEscape - 0x80 + static_cast<unsigned char>(byte);
+  }
+  return escaped;
+}
+
+}  // namespace
+
 QString to_qstring(std::string_view bytes) {
-  const std::u32string text = decode_lossless(bytes);
+  const std::u32string text = escape_frame_marks(decode_lossless(bytes));
   return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 

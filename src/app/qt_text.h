@@ -9,6 +9,8 @@
 
 namespace kestrel::app {
 
+// The text widgets take U+FDD0 and U+FDD1 as frame marks and would drop them; those two
+// come as escapes of their bytes, so that even they save back unchanged.
 QString to_qstring(std::string_view bytes);
 std::string to_bytes(const QString& text);
 

@@ -3,6 +3,9 @@
 #include "platform/exception.h"
 #include "scripted_shell.h"
 
+#include <QAction>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace kestrel::app::testing {
@@ -26,6 +29,21 @@ TEST(DefaultHandler, ShowsTheTextOfWhatEscapesAnAction) {
     run_guarded(shell, nullptr, c.action);
     EXPECT_EQ(shell.calls, c.calls);
   }
+}
+
+class Window : public QWidget {
+ public:
+  void Refuse() { throw EInOutError("Cannot open file x"); }
+};
+
+TEST(DefaultHandler, GuardsHandlersConnectedToSignals) {
+  ScriptedShell shell;
+  Window window;
+  QAction action;
+  connect_guarded(&action, &QAction::triggered, &window, shell, &Window::Refuse);
+  action.trigger();
+  action.trigger();  // the program goes on after a refusal
+  EXPECT_EQ(shell.calls, (Calls{"beep", "error: Cannot open file x", "beep", "error: Cannot open file x"}));
 }
 
 }  // namespace

@@ -92,13 +92,24 @@ TEST_F(Form1Test, SaveThatCannotCreateItsFileKeepsFieldStatusAndFlag) {
 }
 
 TEST_F(Form1Test, An8BitFileSavesBackByteForByte) {
-  // Windows-1251 Cyrillic and Windows-1252 accents: not UTF-8.
-  const std::string bytes = "\xCF\xF0\xE8\xE2\xE5\xF2!\r\ncaf\xE9 \xAB\xBB\r\n\r\n\x80\xFF\r\n";
+  // Windows-1251 Cyrillic and Windows-1252 accents, which are not UTF-8; control bytes; and
+  // byte runs that happen to be UTF-8 of characters the text widget treats specially.
+  const std::string bytes = std::string("\xCF\xF0\xE8\xE2\xE5\xF2!\r\ncaf\xE9 \xAB\xBB\r\n\r\n\x80\xFF\r\n") +
+                            std::string("tab\tnul\0end\r\n", 14) + "\xEF\xB7\x90\xEF\xB7\x91\xEF\xBF\xBE\r\n";
   write_file("old.txt", bytes);
   shell.file_names = {file_name("old.txt"), file_name("copy.txt")};
   form->LoadClick();
   form->SaveClick();
   EXPECT_EQ(read_file("copy.txt"), bytes);
+}
+
+TEST_F(Form1Test, EveryKindOfLineEndSavesAsCrLf) {
+  // LF, CR LF, a lone CR and the Unicode line and paragraph separators all end a line.
+  write_file("mixed.txt", "a\nb\r\nc\rd\xE2\x80\xA8" "e\xE2\x80\xA9" "f");
+  shell.file_names = {file_name("mixed.txt"), file_name("saved.txt")};
+  form->LoadClick();
+  form->SaveClick();
+  EXPECT_EQ(read_file("saved.txt"), "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
 }
 
 TEST_F(Form1Test, TextTypedInAnyScriptSavesAsUtf8AndLoadsBackExactly) {

@@ -21,6 +21,13 @@ TEST(QtText, BytesThatAreNotUtf8ComeBackUnchanged) {
   EXPECT_EQ(to_bytes(text), bytes);
 }
 
+TEST(QtText, FrameMarksOfTheTextWidgetsComeAsByteEscapes) {
+  const std::string bytes = "a\xEF\xB7\x90" "b\xEF\xB7\x91";  // U+FDD0, U+FDD1
+  const QString text = to_qstring(bytes);
+  EXPECT_EQ(text, QString::fromUtf16(u"a\uF7EF\uF7B7\uF790b\uF7EF\uF7B7\uF791"));
+  EXPECT_EQ(to_bytes(text), bytes);
+}
+
 TEST(QtText, UnpairedSurrogateBecomesReplacementCharacter) {
   const QString broken = QString(QChar(0xD83D)) + "x";
   EXPECT_EQ(to_bytes(broken), "\xEF\xBF\xBDx");
