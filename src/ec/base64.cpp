@@ -9,7 +9,9 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
-TBase64::~TBase64() { secure_wipe(text_); }
+TBase64::~TBase64() {
+  secure_wipe(text_);
+}
 
 void TBase64::EncodeByte(uint8_t a) {
   switch (state_) {

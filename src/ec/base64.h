@@ -11,8 +11,7 @@
 
 namespace kestrel::ECCrypt {
 
-inline constexpr std::string_view kKeyTextAlphabet =
-    "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kKeyTextAlphabet = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 class TBase64 {
  public:
@@ -21,11 +20,11 @@ class TBase64 {
   TBase64& operator=(const TBase64&) = delete;
   ~TBase64();  // the text may be key material
 
-  void EncodeByte(uint8_t a);          // appends one or two characters
-  std::string EncodeFinish();          // completes the last group, returns the text
-  void DecodeChar(char ch);            // may append one byte as two uppercase hex digits
-  std::string DecodeFinish();          // completes the last group, returns the hex text
-  static uint8_t CharValue(char ch);   // alphabet index; 0 outside the alphabet
+  void EncodeByte(uint8_t a);         // appends one or two characters
+  std::string EncodeFinish();         // completes the last group, returns the text
+  void DecodeChar(char ch);           // may append one byte as two uppercase hex digits
+  std::string DecodeFinish();         // completes the last group, returns the hex text
+  static uint8_t CharValue(char ch);  // alphabet index; 0 outside the alphabet
 
  private:
   int32_t state_ = 0;  // position in the group: 0..2 encoding, 0..3 decoding

@@ -4,6 +4,8 @@
 
 namespace kestrel {
 
-void TECCrypt::InitTables() { (void)field_tables(); }
+void TECCrypt::InitTables() {
+  (void)field_tables();
+}
 
 }  // namespace kestrel

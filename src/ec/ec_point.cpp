@@ -140,7 +140,9 @@ bool TecPoint::Unpack(const TvlPoint& k) {
   return true;
 }
 
-void TecPoint::PackX(TvlPoint& k) const { x.Pack(k); }
+void TecPoint::PackX(TvlPoint& k) const {
+  x.Pack(k);
+}
 
 bool TecPoint::on_curve() const {
   if (is_infinity()) return true;

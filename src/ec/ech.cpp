@@ -5,7 +5,9 @@
 namespace kestrel {
 namespace {
 
-constexpr uint32_t rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+constexpr uint32_t rotl(uint32_t v, int n) {
+  return (v << n) | (v >> (32 - n));
+}
 
 }  // namespace
 

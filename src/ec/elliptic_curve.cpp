@@ -69,8 +69,8 @@ void TEllipticCurve::RecoverSession() {
     TECCrypt::InitTables();
     TECCrypt k;
     TvlPoint R, S;
-    if (KeySecret.empty() || ExchangedValue.empty() || !TextToValue(KeySecret, k) ||
-        !TextToValue(ExchangedValue, R) || !ComputeSessionFromExchange(k, R, S)) {
+    if (KeySecret.empty() || ExchangedValue.empty() || !TextToValue(KeySecret, k) || !TextToValue(ExchangedValue, R) ||
+        !ComputeSessionFromExchange(k, R, S)) {
       ClearKeys();
       return;
     }

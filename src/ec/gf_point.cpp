@@ -11,18 +11,24 @@ namespace {
 constexpr int kOrder = FieldTables::kOrder;
 
 // Units of the base point, constant term first.
-constexpr std::array<int32_t, 17> kBaseX = {14540, 1327,  9488, 17834, 7049,  17512, 18562, 3431, 20459,
-                                            21966, 37,    19639, 3266, 23004, 10398, 26083, 22269};
+constexpr std::array<int32_t, 17> kBaseX = {14540, 1327, 9488,  17834, 7049,  17512, 18562, 3431, 20459,
+                                            21966, 37,   19639, 3266,  23004, 10398, 26083, 22269};
 constexpr std::array<int32_t, 17> kBaseY = {12711, 26098, 6340,  13330, 29576, 21697, 21403, 18946, 19719,
                                             4822,  30993, 15198, 20238, 8559,  11250, 6516,  8410};
 
 }  // namespace
 
-TgfPoint::~TgfPoint() { secure_wipe(cells_.data(), sizeof cells_); }
+TgfPoint::~TgfPoint() {
+  secure_wipe(cells_.data(), sizeof cells_);
+}
 
-void TgfPoint::Clear() { cells_.fill(0); }
+void TgfPoint::Clear() {
+  cells_.fill(0);
+}
 
-void TgfPoint::CopyFrom(const TgfPoint& p) { cells_ = p.cells_; }
+void TgfPoint::CopyFrom(const TgfPoint& p) {
+  cells_ = p.cells_;
+}
 
 void TgfPoint::SetSmall(uint32_t w) {
   cells_[0] = 1;
@@ -71,26 +77,33 @@ void TgfPoint::Multiply(const TgfPoint& p, const TgfPoint& q) {
     Multiply(rp, rq);
     return;
   }
+  // Raw pointers in this inner loop: it carries nearly all of the curve arithmetic.
   const FieldTables& t = field_tables();
+  const uint16_t* exp = t.exp.data();
+  const uint16_t* log = t.log.data();
   const int lp = p.length();
   const int lq = q.length();
-  std::array<int32_t, kUnits + 1> log_q{};
-  for (int j = 1; j <= lq; ++j) log_q[j] = t.log[q.cells_[j]];
+  const int32_t* pu = p.cells_.data();
+  const int32_t* qu = q.cells_.data();
+  int32_t log_q[kUnits + 1];
+  for (int j = 1; j <= lq; ++j) log_q[j] = qu[j] == 0 ? -1 : log[qu[j]];
   std::array<int32_t, kMaxUnits + 1> product{};
+  int32_t* out = product.data();
   for (int i = lp; i >= 1; --i) {
-    if (p.cells_[i] == 0) continue;
-    const int log_p = t.log[p.cells_[i]];
+    if (pu[i] == 0) continue;
+    const int log_p = log[pu[i]];
+    int32_t* row = out + i - 1;
     for (int j = lq; j >= 1; --j) {
-      if (q.cells_[j] == 0) continue;
+      if (log_q[j] < 0) continue;
       int s = log_p + log_q[j];
       if (s >= kOrder) s -= kOrder;
-      product[i + j - 1] ^= t.exp[s];
+      row[j] ^= exp[s];
     }
   }
   product[0] = lp + lq - 1;
   cells_ = product;
   secure_wipe(product.data(), sizeof product);
-  secure_wipe(log_q.data(), sizeof log_q);
+  secure_wipe(log_q, sizeof log_q);
   Reduce();
 }
 
@@ -168,8 +181,7 @@ bool TgfPoint::Invert(const TgfPoint& a) {
     int log_alpha = (t.log[reduced.cells_[reduced.length()]] - t.log[other.cells_[other.length()]]) % kOrder;
     if (log_alpha < 0) log_alpha += kOrder;
     const uint32_t alpha = t.exp[log_alpha];
-    if (!reduced.AddShifted(alpha, j, other) || !reduced_cofactor.AddShifted(alpha, j, other_cofactor))
-      return false;
+    if (!reduced.AddShifted(alpha, j, other) || !reduced_cofactor.AddShifted(alpha, j, other_cofactor)) return false;
   }
   return false;
 }
@@ -190,17 +202,24 @@ void TgfPoint::DivSmall(uint32_t w) {
 bool TgfPoint::AddShifted(uint32_t alpha, int j, const TgfPoint& g) {
   alpha &= 0x7FFF;
   if (alpha == 0 || j < 0 || g.length() + j > kMaxUnits) return false;
-  const TgfPoint source(g);  // this may be g
+  if (&g == this) {
+    const TgfPoint copy(g);
+    return AddShifted(alpha, j, copy);
+  }
   const FieldTables& t = field_tables();
-  const int log_alpha = t.log[alpha];
-  int n = length();
-  while (n < source.length() + j) cells_[++n] = 0;
-  cells_[0] = n;
-  for (int i = source.length(); i >= 1; --i) {
-    if (source.cells_[i] == 0) continue;
-    int s = t.log[source.cells_[i]] + log_alpha;
+  const uint16_t* exp = t.exp.data();
+  const uint16_t* log = t.log.data();
+  const int log_alpha = log[alpha];
+  int32_t* f = cells_.data();
+  const int32_t* gu = g.cells_.data();
+  int n = f[0];
+  while (n < gu[0] + j) f[++n] = 0;
+  f[0] = n;
+  for (int i = gu[0]; i >= 1; --i) {
+    if (gu[i] == 0) continue;
+    int s = log[gu[i]] + log_alpha;
     if (s > kOrder) s -= kOrder;
-    cells_[i + j] ^= t.exp[s];
+    f[i + j] ^= exp[s];
   }
   drop_zero_top_units();
   return true;
@@ -217,11 +236,17 @@ void TgfPoint::SqrtSmall(uint32_t s) {
   }
 }
 
-int TgfPoint::Trace() const { return is_zero() ? 0 : (cells_[1] & 1); }
+int TgfPoint::Trace() const {
+  return is_zero() ? 0 : (cells_[1] & 1);
+}
 
-int TgfPoint::LowBit() const { return is_zero() ? 0 : (cells_[1] & 1); }
+int TgfPoint::LowBit() const {
+  return is_zero() ? 0 : (cells_[1] & 1);
+}
 
-void TgfPoint::FlipLowBit() { cells_[1] ^= 1; }
+void TgfPoint::FlipLowBit() {
+  cells_[1] ^= 1;
+}
 
 bool TgfPoint::QuadSolve(const TgfPoint& beta) {
   if (beta.Trace() == 1) return false;

@@ -28,27 +28,27 @@ class TgfPoint {
 
   void Clear();
   void CopyFrom(const TgfPoint& p);
-  void SetSmall(uint32_t w);                     // the constant w & 0x7FFF (length 1, also for 0)
-  bool Equal(const TgfPoint& q) const;           // same length and same units
+  void SetSmall(uint32_t w);                            // the constant w & 0x7FFF (length 1, also for 0)
+  bool Equal(const TgfPoint& q) const;                  // same length and same units
   void Add(const TgfPoint& p, const TgfPoint& q);       // this := p + q
   void Multiply(const TgfPoint& p, const TgfPoint& q);  // this := p * q, reduced
   void Square(const TgfPoint& p);                       // this := p^2, reduced; zero gives zero
-  void Reduce();                                 // this := this mod (t^17 + t^3 + 1)
-  bool Invert(const TgfPoint& a);                // this := 1/a; false (this untouched) for zero
-  void DivSmall(uint32_t w);                     // every unit divided by the nonzero constant w
+  void Reduce();                                        // this := this mod (t^17 + t^3 + 1)
+  bool Invert(const TgfPoint& a);                       // this := 1/a; false (this untouched) for zero
+  void DivSmall(uint32_t w);                            // every unit divided by the nonzero constant w
   // this := this + alpha * t^j * g for a nonzero constant alpha; false (this untouched) when
   // the sum would not fit in 36 units.
   bool AddShifted(uint32_t alpha, int j, const TgfPoint& g);
-  void SqrtSmall(uint32_t s);                    // this := square root of the constant s
-  int Trace() const;                             // 0 for zero, else bit 0 of unit 1
-  int LowBit() const;                            // 0 for zero, else bit 0 of unit 1
-  void FlipLowBit();                             // unit 1 ^= 1, length unchanged
-  bool QuadSolve(const TgfPoint& beta);          // this := t with t^2 + t = beta; false if Trace(beta) = 1
-  void Pack(TvlPoint& k) const;                  // k := sum of unit_i * 2^(15(i-1))
+  void SqrtSmall(uint32_t s);            // this := square root of the constant s
+  int Trace() const;                     // 0 for zero, else bit 0 of unit 1
+  int LowBit() const;                    // 0 for zero, else bit 0 of unit 1
+  void FlipLowBit();                     // unit 1 ^= 1, length unchanged
+  bool QuadSolve(const TgfPoint& beta);  // this := t with t^2 + t = beta; false if Trace(beta) = 1
+  void Pack(TvlPoint& k) const;          // k := sum of unit_i * 2^(15(i-1))
   // this := the 15-bit groups of v. Returns false, leaving zero, when v is 2^255 or more
   // (it would give more than 17 units, which no element of the field has).
   bool Unpack(const TvlPoint& v);
-  void SetBaseCoordinate(bool x);                // x (true) or y (false) of the base point
+  void SetBaseCoordinate(bool x);  // x (true) or y (false) of the base point
 
   int length() const { return cells_[0]; }
   uint32_t unit(int i) const { return (i >= 1 && i <= kMaxUnits) ? static_cast<uint32_t>(cells_[i]) : 0; }

@@ -8,7 +8,7 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The value of a hex character: code - 48, minus 7 more above 9. Only "0".."9" and "A".."F"
-// give meaningful digits; others give whatever this yields, as in every earlier version.
+// give meaningful digits; HexToVl keeps whatever the others yield to 16 bits.
 int HexValue(char ch) {
   int value = static_cast<unsigned char>(ch) - 48;
   if (value > 9) value -= 7;

@@ -4,8 +4,8 @@
 // ECCrypt::TBase64. Public keys and exchanged values are normally 44 characters, private keys 40.
 //
 // Every function takes any text: it never reads or writes outside its buffers. Characters that
-// are not hex digits give wrong digits (as they always have); the only refusal is a hex text
-// of more than 19 chunks, which no TvlPoint can hold.
+// are not hex digits give meaningless digits, kept to 16 bits; the only refusal is a hex text of
+// more than 19 chunks, which no TvlPoint can hold.
 #pragma once
 #include "ec/vl_point.h"
 

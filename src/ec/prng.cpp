@@ -4,7 +4,9 @@
 
 namespace kestrel {
 
-TPRNG::~TPRNG() { secure_wipe(seed_.data(), sizeof seed_); }
+TPRNG::~TPRNG() {
+  secure_wipe(seed_.data(), sizeof seed_);
+}
 
 void TPRNG::SetSecret(std::string_view text) {
   hash_ = std::make_unique<TECH>();

@@ -2,6 +2,8 @@
 
 namespace kestrel {
 
-void ScalarMultiply(TecPoint& p, const TvlPoint& k) { p.Multiply(k); }
+void ScalarMultiply(TecPoint& p, const TvlPoint& k) {
+  p.Multiply(k);
+}
 
 }  // namespace kestrel

@@ -7,9 +7,13 @@
 
 namespace kestrel {
 
-TvlPoint::~TvlPoint() { secure_wipe(cells_.data(), sizeof cells_); }
+TvlPoint::~TvlPoint() {
+  secure_wipe(cells_.data(), sizeof cells_);
+}
 
-void TvlPoint::Clear() { cells_.fill(0); }
+void TvlPoint::Clear() {
+  cells_.fill(0);
+}
 
 void TvlPoint::CopyFrom(const TvlPoint& src) {
   const int n = src.length();
@@ -22,7 +26,9 @@ void TvlPoint::SetSmall(uint32_t w) {
   cells_[1] = w & 0xFFFF;
 }
 
-uint32_t TvlPoint::Digit(int i) const { return (i >= 0 && i <= kMaxDigits) ? cells_[i] : 0; }
+uint32_t TvlPoint::Digit(int i) const {
+  return (i >= 0 && i <= kMaxDigits) ? cells_[i] : 0;
+}
 
 int TvlPoint::NumBits() const {
   const int n = length();
@@ -47,8 +53,7 @@ void TvlPoint::ShiftLeft(int s) {
     cells_[n] = 0;
     cells_[0] = static_cast<uint32_t>(n);
   }
-  for (int i = n; i >= 2; --i)
-    cells_[i] = ((cells_[i] << s) & 0xFFFF) | ((cells_[i - 1] >> (16 - s)) & 0xFFFF);
+  for (int i = n; i >= 2; --i) cells_[i] = ((cells_[i] << s) & 0xFFFF) | ((cells_[i - 1] >> (16 - s)) & 0xFFFF);
   cells_[1] = (cells_[1] << s) & 0xFFFF;
 }
 
@@ -110,8 +115,8 @@ void TvlPoint::MulSmall(const TvlPoint& src, uint32_t a) {
 }
 
 void TvlPoint::FillRandom() {
-  // 17 digits of 16 bits each from the OS source; the clock-seeded generator of the original
-  // program had about 2^27 states, so every session key could be found by trying them all.
+  // 17 digits of 16 bits each from the OS source: a generator seeded from the time of day has
+  // about 2^27 states, so every session key made with it could be found by trying them all.
   std::array<uint8_t, 34> bytes{};
   secure_random_bytes(bytes);
   for (int i = 1; i <= 17; ++i) cells_[i] = static_cast<uint32_t>(bytes[2 * i - 2]) << 8 | bytes[2 * i - 1];
@@ -122,7 +127,9 @@ void TvlPoint::FillRandom() {
   cells_[0] = static_cast<uint32_t>(n);
 }
 
-void TvlPoint::set_length(int n) { cells_[0] = static_cast<uint32_t>(std::clamp(n, 0, kMaxDigits)); }
+void TvlPoint::set_length(int n) {
+  cells_[0] = static_cast<uint32_t>(std::clamp(n, 0, kMaxDigits));
+}
 
 void TvlPoint::set_digit(int i, uint32_t value) {
   if (i >= 1 && i <= kMaxDigits) cells_[i] = value & 0xFFFF;

@@ -22,17 +22,17 @@ class TvlPoint {
   TvlPoint& operator=(const TvlPoint&) = default;
   ~TvlPoint();
 
-  void Clear();                            // all 20 cells := 0
-  void CopyFrom(const TvlPoint& src);      // length and digits 1..length
-  void SetSmall(uint32_t w);               // length 1, digit 1 := w (also for w = 0)
-  uint32_t Digit(int i) const;             // cell i (cell 0 is the length); 0 outside 0..19
-  int NumBits() const;                     // bit length of the top digit's value; 0 for a top digit 0
-  uint32_t TakeBit(int i) const;           // bit i, 0 beyond the length
-  void ShiftLeft(int s);                   // *= 2^s, s in 1..16
-  void ShiftRight(int s);                  // /= 2^s, s in 1..16, then normalised
-  void Add(const TvlPoint& v);             // += v
+  void Clear();                                    // all 20 cells := 0
+  void CopyFrom(const TvlPoint& src);              // length and digits 1..length
+  void SetSmall(uint32_t w);                       // length 1, digit 1 := w (also for w = 0)
+  uint32_t Digit(int i) const;                     // cell i (cell 0 is the length); 0 outside 0..19
+  int NumBits() const;                             // bit length of the top digit's value; 0 for a top digit 0
+  uint32_t TakeBit(int i) const;                   // bit i, 0 beyond the length
+  void ShiftLeft(int s);                           // *= 2^s, s in 1..16
+  void ShiftRight(int s);                          // /= 2^s, s in 1..16, then normalised
+  void Add(const TvlPoint& v);                     // += v
   void MulSmall(const TvlPoint& src, uint32_t a);  // this := src * a; src may be *this
-  void FillRandom();                       // 17 digits from the OS secure random source
+  void FillRandom();                               // 17 digits from the OS secure random source
 
   int length() const { return static_cast<int>(cells_[0]); }
   // Raw setters for the text parser and tests: n is clamped to 0..19, i outside 1..19 is

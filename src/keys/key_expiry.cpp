@@ -12,13 +12,15 @@ namespace {
 
 int parse_part(std::string_view text, std::size_t position) {
   const std::string_view part = position < text.size() ? text.substr(position, 2) : std::string_view();
-  std::size_t i = 0;
-  while (i < part.size() && part[i] == ' ') ++i;
-  if (i == part.size()) throw EConvertError("'" + std::string(part) + "' is not a valid integer value");
+  const auto not_a_number = [&] { return EConvertError("'" + std::string(part) + "' is not a valid integer value"); };
+  // A masked edit shows an unfilled digit as a blank, before or after the one typed.
+  const std::size_t first = part.find_first_not_of(' ');
+  if (first == std::string_view::npos) throw not_a_number();
+  const std::string_view digits = part.substr(first, part.find_last_not_of(' ') + 1 - first);
   int value = 0;
-  for (; i < part.size(); ++i) {
-    if (part[i] < '0' || part[i] > '9') throw EConvertError("'" + std::string(part) + "' is not a valid integer value");
-    value = value * 10 + (part[i] - '0');
+  for (const char c : digits) {
+    if (c < '0' || c > '9') throw not_a_number();
+    value = value * 10 + (c - '0');
   }
   return value;
 }

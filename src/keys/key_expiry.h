@@ -19,8 +19,8 @@ struct ShortDate {
   int year = 0;  // two digits, 0..99
 };
 
-// Day, month and year from characters 1-2, 4-5 and 7-8. Each part may start with blanks and
-// must then be one or two digits; otherwise throws EConvertError "'<part>' is not a valid
+// Day, month and year from characters 1-2, 4-5 and 7-8. Each part is one or two digits with
+// blanks around them; otherwise throws EConvertError "'<part>' is not a valid
 // integer value". Any text is safe: a short text gives short (and so invalid) parts.
 ShortDate parse_short_date(std::string_view text);
 

@@ -22,7 +22,9 @@ inline TvlPoint Vl(const std::string& hex) {
   return v;
 }
 
-inline std::string Hex(const TvlPoint& v) { return ECCrypt::VlToHex(v); }
+inline std::string Hex(const TvlPoint& v) {
+  return ECCrypt::VlToHex(v);
+}
 
 // The long integer with the given digits, least significant first (length = digits.size()).
 inline TvlPoint VlDigits(const std::vector<uint32_t>& digits) {

@@ -52,15 +52,16 @@ TEST(TvlPoint, Shifts) {
   const Case cases[] = {
       {"FFFF", true, 16, "FFFF0000", 2},  // top digit 0xFFFF: grows by one digit
       {"7FFF", true, 1, "FFFE", 1},       // no bit leaves the top digit
-      {"8000", true, 1, "00010000", 2},
-      {"12345678", true, 4, "000123456780", 3},
+      {"8000", true, 1, "00010000", 2},   {"12345678", true, 4, "000123456780", 3},
       {"7FFF", false, 15, "", 0},  // below 2^15: zero with length 0
-      {"00010000", false, 16, "0001", 1},
-      {"123456789ABC", false, 4, "0123456789AB", 3},
+      {"00010000", false, 16, "0001", 1}, {"123456789ABC", false, 4, "0123456789AB", 3},
   };
   for (const auto& c : cases) {
     TvlPoint v = Vl(c.before);
-    if (c.left) v.ShiftLeft(c.s); else v.ShiftRight(c.s);
+    if (c.left)
+      v.ShiftLeft(c.s);
+    else
+      v.ShiftRight(c.s);
     EXPECT_EQ(Hex(v), c.after) << c.before << (c.left ? " << " : " >> ") << c.s;
     EXPECT_EQ(v.length(), c.length) << c.before;
   }

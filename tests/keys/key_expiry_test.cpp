@@ -14,7 +14,7 @@ TEST(KeyExpiry, DialogCheckOfDayAndMonth) {
     ExpiryDateCheck expected;
   } cases[] = {
       {"31/02/07", ExpiryDateCheck::Valid},  // the day is not tested against the month
-      {"01/12/99", ExpiryDateCheck::Valid},       {" 5/ 3/00", ExpiryDateCheck::Valid},
+      {"01/12/99", ExpiryDateCheck::Valid},       {" 5/3 /00", ExpiryDateCheck::Valid},
       {"32/01/07", ExpiryDateCheck::DayNotValid}, {"00/05/07", ExpiryDateCheck::DayNotValid},
       {"15/13/07", ExpiryDateCheck::MonthNotValid}, {"15/00/07", ExpiryDateCheck::MonthNotValid},
   };

@@ -1,0 +1,74 @@
+// Private-key derivation: the scalar is rebuilt here from OpenSSL's SHA-1 by the published
+// construction (counter n as four little-endian bytes, then the passphrase digest with each
+// 4-byte group reversed; digit n is bytes 2..3 of the n-th digest), and must match exactly.
+#include "ec/prng.h"
+
+#include "ec/key_text.h"
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrel {
+namespace {
+
+// The expected private key as hex, most significant digit first, without leading zero digits.
+std::string ExpectedPrivateKeyHex(const std::string& text) {
+  unsigned char d[20];
+  SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
+  std::vector<uint32_t> digits;
+  for (uint32_t n = 1; n <= 15; ++n) {
+    unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                                 static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+    for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
+    unsigned char h[20];
+    SHA1(message, sizeof message, h);
+    digits.push_back(static_cast<uint32_t>(h[2]) << 8 | h[3]);
+  }
+  while (!digits.empty() && digits.back() == 0) digits.pop_back();
+  std::string hex;
+  char chunk[5];
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    std::snprintf(chunk, sizeof chunk, "%04X", *it);
+    hex += chunk;
+  }
+  return hex;
+}
+
+std::string PrivateKeyHex(const std::string& text) {
+  TPRNG generator;
+  generator.SetSecret(text);
+  return ECCrypt::VlToHex(generator.PrivateKey());
+}
+
+TEST(TPRNG, PrivateKeyFollowsTheCounterModeConstruction) {
+  const std::vector<std::string> texts = {"", "Alice", "Alicecorrect horse battery staple", std::string(200, '\xE9')};
+  for (const std::string& text : texts) {
+    const std::string expected = ExpectedPrivateKeyHex(text);
+    EXPECT_EQ(PrivateKeyHex(text), expected) << text;
+    EXPECT_LE(expected.size(), 60u);
+  }
+}
+
+TEST(TPRNG, SameTextSameKeyOneByteChangesEverything) {
+  EXPECT_EQ(PrivateKeyHex("Bobsecret"), PrivateKeyHex("Bobsecret"));
+  const std::string a = PrivateKeyHex("Bobsecret"), b = PrivateKeyHex("Bobsecres");
+  ASSERT_EQ(a.size(), b.size());
+  int equal_chunks = 0;
+  for (std::size_t i = 0; i + 4 <= a.size(); i += 4) equal_chunks += a.compare(i, 4, b, i, 4) == 0;
+  EXPECT_LE(equal_chunks, 1);
+}
+
+TEST(TPRNG, NextWordCountsFromOne) {
+  TPRNG a, b;
+  a.SetSecret("x");
+  b.SetSecret("x");
+  const uint32_t first = a.NextWord();
+  EXPECT_EQ(b.NextWord(), first);
+  EXPECT_NE(a.NextWord(), first);
+}
+
+}  // namespace
+}  // namespace kestrel
