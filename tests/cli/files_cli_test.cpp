@@ -2,6 +2,8 @@
 // there and back with --delete-source, the first failure ending the run with exit 1 and the
 // earlier files done, the passphrase from a file, a descriptor or the terminal (typed twice
 // for encryption, never echoed), and the progress bar only on a terminal.
+#include "cli_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,15 +50,7 @@ class FilesCliTest : public ::testing::Test {
   }
 
   static std::string capture(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int code = ::pclose(pipe);
-    if (status) *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return out;
+    return kestrel::test::capture_command(command, status);
   }
 
   static std::string read(const fs::path& path) {

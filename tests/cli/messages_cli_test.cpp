@@ -1,4 +1,6 @@
 // keygen, pubkey, keys, encrypt and decrypt run as the real program in a fresh folder.
+#include "cli_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,13 +39,7 @@ class MessagesCliTest : public ::testing::Test {
     const std::string command = "cd '" + dir.string() + "' && setsid -w " + KESTREL_CLI_PATH + " " + arguments +
                                 " " + redirections + " 2> stderr.txt";
     Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = kestrel::test::capture_command(command, &result.status);
     result.err = read("stderr.txt");
     fs::remove(dir / "stderr.txt");
     return result;
@@ -51,15 +47,7 @@ class MessagesCliTest : public ::testing::Test {
 
   // Output of a shell command line run in dir.
   std::string run_script(const std::string& command_line) const {
-    const std::string command = "cd '" + dir.string() + "' && " + command_line;
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
+    return kestrel::test::capture_command("cd '" + dir.string() + "' && " + command_line);
   }
 
   std::string read(const std::string& name) const {

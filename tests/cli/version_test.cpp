@@ -1,4 +1,6 @@
 // The command line answers --version and --help and rejects unknown commands with exit 2.
+#include "cli_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,13 +17,7 @@ struct Result {
 Result run(const std::string& arguments) {
   const std::string command = std::string(KESTREL_CLI_PATH) + " " + arguments + " 2>&1";
   Result result{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = kestrel::test::capture_command(command, &result.status);
   return result;
 }
 
