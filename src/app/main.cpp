@@ -1,22 +1,41 @@
-// kestrelcode: the desktop program.
+// kestrelcode: the desktop program. Sets the application title, creates the windows once, in
+// their fixed order, and runs the event loop until the main window closes.
+#include "application_title.h"
+#include "form1.h"
+#include "qt_shell.h"
+
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char** argv) {
-#ifndef _WIN32
-  // Without a display Qt would abort; say what to use instead.
+namespace {
+
+// Without a display Qt would abort; say what to use instead.
+bool display_available() {
+#ifdef _WIN32
+  return true;
+#else
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if ((platform == nullptr || *platform == '\0') && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  return (platform != nullptr && *platform != '\0') || std::getenv("DISPLAY") != nullptr ||
+         std::getenv("WAYLAND_DISPLAY") != nullptr;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!display_available()) {
     std::fprintf(stderr,
                  "kestrelcode: no graphical display found (DISPLAY is not set).\n"
                  "Run it inside a desktop session, or use the command-line program: kestrelcode-cli --help\n");
     return 1;
   }
-#endif
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Kestrelcode v1.8");
+  QApplication::setApplicationName(QString::fromLatin1(kestrel::app::kApplicationTitle));
+
+  kestrel::app::QtShell shell;
+  kestrel::app::TForm1 form1(shell);
+  form1.show();
   return app.exec();
 }

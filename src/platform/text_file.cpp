@@ -37,6 +37,18 @@ std::vector<std::string> read_text_lines(const std::filesystem::path& path) {
   return split_lines(read_file_bytes(path));
 }
 
+std::string join_lines_crlf(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 std::string trim_blanks(std::string_view text) {
   std::size_t first = 0, last = text.size();
   while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;

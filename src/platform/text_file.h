@@ -17,6 +17,10 @@ std::string read_file_bytes(const std::filesystem::path& path);
 // split_lines(read_file_bytes(path)).
 std::vector<std::string> read_text_lines(const std::filesystem::path& path);
 
+// Every line followed by CR LF: the form in which saved messages and "PublicKeys.db" are
+// written. split_lines() gives the same lines back.
+std::string join_lines_crlf(const std::vector<std::string>& lines);
+
 // Removes leading and trailing blanks: every character with a code up to 32.
 std::string trim_blanks(std::string_view text);
 
