@@ -302,10 +302,10 @@ void TForm1::bind_commands() {
   bind({action("Fontcolor1")}, &TForm1::Fontcolor1Click);
 
   disable({action("Insertpattern1"), Patt});
-  disable({action("Encryptmessage1"), EncB});
-  disable({action("Decryptmessage1"), DecB});
-  disable({action("Createnewkey1"), Keys});
-  disable({action("Keymanager1"), KeyMan});
+  bind({action("Encryptmessage1"), EncB}, &TForm1::EncBClick);
+  bind({action("Decryptmessage1"), DecB}, &TForm1::DecBClick);
+  bind({action("Createnewkey1"), Keys}, &TForm1::KeysClick);
+  bind({action("Keymanager1"), KeyMan}, &TForm1::KeyManClick);
   disable({action("Encrypt2"), CEnc});
   disable({action("Decrypt2"), SpeedButton2});
   disable({action("About1"), InfoB});

@@ -3,6 +3,8 @@
 // The window only reads its controls, calls the core and shows results; every box and dialog
 // goes through the shell seam.
 #pragma once
+#include "cipher/blowfish.h"
+#include "ec/elliptic_curve.h"
 #include "shell.h"
 
 #include <QMainWindow>
@@ -22,6 +24,10 @@ class QTimer;
 class QToolButton;
 
 namespace kestrel::app {
+
+class TForm2;
+class TForm3;
+class TForm8;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -43,6 +49,10 @@ class TForm1 : public QMainWindow {
   void set_message_lines(const std::vector<std::string>& lines);
   bool message_modified() const;
 
+  // The key creation, passphrase and key manager dialogs that the commands open (created after
+  // the main window, in the program's fixed order).
+  void set_message_dialogs(TForm2* form2, TForm3* form3, TForm8* form8);
+
   // Refills KeyBox from "PublicKeys.db" in the working directory (ListOwners, sorted).
   void RefillKeyBox();
 
@@ -52,6 +62,10 @@ class TForm1 : public QMainWindow {
   std::string PublicKeyText;
   std::string SecretPassPhrase;  // wiped when the window goes
   std::string RandomPassPhrase;  // wiped when the window goes
+
+  // The one elliptic-curve component and the one Blowfish component (OFB, raw bytes).
+  TEllipticCurve EC;
+  TBlowfish BF;
 
   // Controls, named as the tests and later dialogs find them.
   QPlainTextEdit* Memo1 = nullptr;
@@ -78,6 +92,10 @@ class TForm1 : public QMainWindow {
   QToolButton* SpeedButton2 = nullptr;
 
  public slots:
+  void EncBClick();
+  void DecBClick();
+  void KeysClick();
+  void KeyManClick();
   void FormShow();
   void TimerTimer();
   void ClearMesClick();
@@ -110,6 +128,9 @@ class TForm1 : public QMainWindow {
   void refuse_floppy_drive();
 
   Shell& shell_;
+  TForm2* Form2 = nullptr;
+  TForm3* Form3 = nullptr;
+  TForm8* Form8 = nullptr;
   std::function<std::string()> working_directory_;
   std::function<void()> show_splash_;
   bool shown_once_ = false;

@@ -2,12 +2,18 @@
 // their fixed order, and runs the event loop until the main window closes.
 #include "application_title.h"
 #include "form1.h"
+#include "form11.h"
+#include "form2.h"
+#include "form3.h"
+#include "form8.h"
+#include "form9.h"
 #include "qt_shell.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -36,6 +42,14 @@ int main(int argc, char** argv) {
 
   kestrel::app::QtShell shell;
   kestrel::app::TForm1 form1(shell);
+  // The dialogs live as long as the main window, which owns them; created in the fixed order.
+  using namespace kestrel::app;
+  auto* form2 = new TForm2(shell, form1, form1.EC, &form1);
+  auto* form3 = new TForm3(shell, form1, std::filesystem::current_path(), &form1);
+  auto* form8 = new TForm8(shell, form1, &form1);
+  new TForm9(shell, form1, &form1);
+  form2->set_expiry_dialog(new TForm11(shell, *form2, &form1));
+  form1.set_message_dialogs(form2, form3, form8);
   form1.show();
   return app.exec();
 }

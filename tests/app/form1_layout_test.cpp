@@ -36,8 +36,8 @@ TEST_F(Form1Test, MenuBarHasTheMenusInOrderWithTheirEntries) {
        {"&Insert pattern... (off)", "&Clear message field", "-", "&Load from file to message field",
         "&Save to file from message field", "-", "&Exit"}},
       {"&Clipboard", {"&Copy to clipboard...", "&Paste from clipboard..."}},
-      {"&Action", {"&Encrypt message... (off)", "&Decrypt message... (off)"}},
-      {"&Key actions", {"&Create new key... (off)", "&Key manager... (off)"}},
+      {"&Action", {"&Encrypt message...", "&Decrypt message..."}},
+      {"&Key actions", {"&Create new key...", "&Key manager..."}},
       {"&Conventional encrypt", {"&Encrypt file(s)... (off)", "&Decrypt file(s)... (off)"}},
       {"&Help", {"&Info", "&About (off)"}},
   };
@@ -76,8 +76,8 @@ std::vector<std::string> names_in_order(std::vector<QToolButton*> buttons, bool 
 
 TEST_F(Form1Test, ToolButtonsHaveTheirHintsPlacesAndStates) {
   const ButtonCase large[] = {
-      {"Keys", "Create new key", false},    {"KeyMan", "Kestrelcode Key Manager", false},
-      {"EncB", "Encrypt message", false},   {"DecB", "Decrypt message", false},
+      {"Keys", "Create new key", true},     {"KeyMan", "Kestrelcode Key Manager", true},
+      {"EncB", "Encrypt message", true},    {"DecB", "Decrypt message", true},
       {"InfoB", "About Kestrelcode", false}, {"ExitB", "Exit", true},
   };
   const ButtonCase small[] = {

@@ -1,0 +1,127 @@
+#include "form3.h"
+
+#include "default_handler.h"
+#include "form1.h"
+#include "keys/key_file.h"
+#include "platform/exception.h"
+#include "platform/secure_memory.h"
+#include "qt_text.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestrel::app {
+namespace {
+
+QLabel* bold_label(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+TForm3::TForm3(Shell& shell, TForm1& main_window, std::filesystem::path folder, QWidget* parent)
+    : QDialog(parent), shell_(shell), main_window_(main_window), folder_(std::move(folder)) {
+  setObjectName(QStringLiteral("Form3"));
+  setWindowTitle(QStringLiteral("Check Secret Password"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+  Label2 = bold_label(QStringLiteral("Enter Secret PassPhrase to associated by :"), this);
+  Label3 = bold_label(QString(), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label1 = bold_label(QStringLiteral("PassPhrase"), this);
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setEchoMode(QLineEdit::Password);
+  auto* files = new QGroupBox(QStringLiteral("PassPhrase File(s)"), this);
+  PassFile = new QListWidget(files);
+  PassFile->setObjectName(QStringLiteral("PassFile"));
+  (new QVBoxLayout(files))->addWidget(PassFile);
+  BitBtn1 = new QPushButton(QStringLiteral("&Check"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  WM = new QCheckBox(QStringLiteral("Without mask"), this);
+  WM->setObjectName(QStringLiteral("WM"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label2);
+  layout->addWidget(Label3);
+  layout->addWidget(Label1);
+  layout->addWidget(Edit1);
+  layout->addWidget(WM);
+  layout->addWidget(files);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  layout->addLayout(buttons);
+
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+  connect(WM, &QCheckBox::clicked, this, &TForm3::WMClick);
+  connect(PassFile, &QListWidget::itemDoubleClicked, this,
+          [this] { run_guarded(shell_, this, [this] { PassFileDblClick(); }); });
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+// The list is read when the dialog is first shown and kept for the rest of the run.
+void TForm3::fill_file_list() {
+  listed_ = true;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code kind_error;
+    if (entry.is_regular_file(kind_error) && name.size() > 4 && name.ends_with(".sec")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    auto* item = new QListWidgetItem(to_qstring(name), PassFile);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));  // the name exactly as on disk
+  }
+}
+
+void TForm3::FormShow() {
+  if (!listed_) fill_file_list();
+  PassFile->setEnabled(PassFile->count() > 0);
+  Label3->setText(to_qstring(main_window_.OwnerName));
+  Edit1->setFocus();
+}
+
+void TForm3::BitBtn1Click() {
+  secure_wipe(main_window_.SecretPassPhrase);
+  main_window_.SecretPassPhrase = to_bytes(Edit1->text());
+  Edit1->clear();
+  accept();
+}
+
+void TForm3::WMClick() {
+  Edit1->setEchoMode(Edit1->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TForm3::PassFileDblClick() {
+  const QListWidgetItem* item = PassFile->currentItem();
+  if (item == nullptr) return;
+  const std::filesystem::path file = folder_ / item->data(Qt::UserRole).toByteArray().toStdString();
+  std::optional<std::string> line = read_first_line(file, kMaxKeyFileLine);
+  if (!line) throw EInOutError("The first line of " + file.string() + " is longer than 64 KiB: not a passphrase file");
+  secure_wipe(main_window_.RandomPassPhrase);
+  main_window_.RandomPassPhrase = *line;
+  Edit1->setText(to_qstring(*line));
+  secure_wipe(*line);
+}
+
+}  // namespace kestrel::app

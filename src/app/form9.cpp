@@ -1,0 +1,74 @@
+#include "form9.h"
+
+#include "form1.h"
+#include "platform/secure_memory.h"
+#include "qt_text.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kestrel::app {
+
+TForm9::TForm9(Shell& shell, TForm1& main_window, QWidget* parent)
+    : QDialog(parent), shell_(shell), main_window_(main_window) {
+  setObjectName(QStringLiteral("Form9"));
+  setWindowTitle(QStringLiteral("Create signature"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+  auto* group = new QGroupBox(QStringLiteral("Private key properties"), this);
+  Label1 = new QLabel(QStringLiteral("Key Owner"), group);
+  Edit1 = new QLineEdit(group);
+  Label2 = new QLabel(QStringLiteral("Password"), group);
+  Edit2 = new QLineEdit(group);
+  Edit2->setEchoMode(QLineEdit::Password);
+  for (QLabel* label : {Label1, Label2}) {
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+  }
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(Label1, 0, 0);
+  grid->addWidget(Edit1, 0, 1);
+  grid->addWidget(Label2, 1, 0);
+  grid->addWidget(Edit2, 1, 1);
+  BitBtn1 = new QPushButton(QStringLiteral("&Create"), this);
+  BitBtn2 = new QPushButton(QStringLiteral("&Discard"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm9::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &TForm9::BitBtn2Click);
+}
+
+void TForm9::BitBtn1Click() {
+  if (Edit1->text().isEmpty()) {
+    shell_.error_box(this, QStringLiteral("Key Owner parameter missing!"));
+    return;
+  }
+  if (Edit2->text().isEmpty()) {
+    shell_.error_box(this, QStringLiteral("Password parameter missing!"));
+    return;
+  }
+  secure_wipe(main_window_.SecretPassPhrase);
+  main_window_.SecretPassPhrase = to_bytes(Edit2->text());
+  main_window_.OwnerName = to_bytes(Edit1->text());
+  accept();
+}
+
+void TForm9::BitBtn2Click() {
+  Edit1->clear();
+  Edit2->clear();
+  reject();
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,56 @@
+// keys list | add FILE | export N | delete N: the key manager on PublicKeys.db in the current
+// folder. N counts from 1 in database order, the order "keys list" prints.
+#include "cli/command.h"
+#include "keys/key_db.h"
+#include "keys/key_manager.h"
+
+#include <iostream>
+
+namespace kestrel::cli {
+namespace {
+
+struct Keys {
+  CLI::App* list = nullptr;
+  CLI::App* add = nullptr;
+  CLI::App* export_key = nullptr;
+  CLI::App* remove = nullptr;
+  std::string file;
+  std::size_t number = 0;
+
+  int run() const {
+    if (list->parsed()) {
+      std::vector<std::string> owners;
+      TKeyDB(kPublicKeysFile).ListOwners(owners);
+      for (const std::string& owner : owners) std::cout << owner << '\n';
+      return kExitOk;
+    }
+    const std::ptrdiff_t position = static_cast<std::ptrdiff_t>(number) - 1;
+    KeyOutcome outcome;
+    if (add->parsed()) outcome = add_public_key(kPublicKeysFile, file);
+    else if (export_key->parsed()) outcome = export_public_key(kPublicKeysFile, position, ".");
+    else outcome = delete_public_key(kPublicKeysFile, position);
+    if (!outcome.ok()) {
+      std::cerr << outcome.refusal << '\n';
+      return kExitFailure;
+    }
+    if (!outcome.message.empty()) std::cout << outcome.message << '\n';
+    return kExitOk;
+  }
+};
+
+const Command registration("12 keys", [](CLI::App& app) -> Command::Run {
+  auto keys = std::make_shared<Keys>();
+  CLI::App* command = app.add_subcommand("keys", "List, add, export or delete the public keys of PublicKeys.db");
+  command->require_subcommand(1);
+  keys->list = command->add_subcommand("list", "One owner per line, in database order");
+  keys->add = command->add_subcommand("add", "Add the first line of a key file");
+  keys->add->add_option("FILE", keys->file, "Key file (OWNER.key)")->required();
+  keys->export_key = command->add_subcommand("export", "Write key N to OWNER.key");
+  keys->export_key->add_option("N", keys->number, "Key number, from 1")->required()->check(CLI::PositiveNumber);
+  keys->remove = command->add_subcommand("delete", "Delete key N");
+  keys->remove->add_option("N", keys->number, "Key number, from 1")->required()->check(CLI::PositiveNumber);
+  return [keys] { return keys->run(); };
+});
+
+}  // namespace
+}  // namespace kestrel::cli

@@ -1,0 +1,45 @@
+// pubkey OWNER: print the public key that OWNER + passphrase derive; writes nothing. A way to
+// check a passphrase against one's own key file.
+#include "cli/command.h"
+#include "cli/passphrase_input.h"
+#include "ec/elliptic_curve.h"
+#include "keys/key_creation.h"
+#include "platform/secure_memory.h"
+
+#include <iostream>
+
+namespace kestrel::cli {
+namespace {
+
+struct Pubkey {
+  std::string owner;
+  PassphraseInput passphrase;
+
+  int run() const {
+    if (owner.empty()) {
+      std::cerr << kOwnerMissing << '\n';
+      return kExitFailure;
+    }
+    TEllipticCurve ec;
+    {
+      SecretString typed(passphrase.read("PassPhrase for " + owner + ": "));
+      ec.PassPhrase = owner + typed.get();
+    }
+    ec.MakeKeys();
+    secure_wipe(ec.PassPhrase);
+    secure_wipe(ec.KeySecret);
+    std::cout << ec.KeyPublic << '\n';
+    return kExitOk;
+  }
+};
+
+const Command registration("11 pubkey", [](CLI::App& app) -> Command::Run {
+  auto pubkey = std::make_shared<Pubkey>();
+  CLI::App* command = app.add_subcommand("pubkey", "Print the public key that OWNER + passphrase derive; write nothing");
+  command->add_option("OWNER", pubkey->owner, "Key owner name")->required();
+  pubkey->passphrase.add_options(*command);
+  return [pubkey] { return pubkey->run(); };
+});
+
+}  // namespace
+}  // namespace kestrel::cli

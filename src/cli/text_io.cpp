@@ -1,0 +1,39 @@
+#include "cli/text_io.h"
+
+#include "platform/atomic_file.h"
+#include "platform/exception.h"
+#include "platform/secure_memory.h"
+#include "platform/text_file.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+namespace kestrel::cli {
+
+std::vector<std::string> read_input_lines(const std::string& in) {
+  if (!in.empty() && in != "-") return read_text_lines(in);
+  std::string bytes;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
+  if (std::ferror(stdin)) throw EInOutError("I/O error reading standard input");
+  return split_lines(bytes);
+}
+
+void write_output_lines(const std::string& out, const std::vector<std::string>& lines, std::string_view line_end) {
+  SecretString held;  // decrypted text: wiped once written
+  std::string& text = held.get();
+  for (const std::string& line : lines) {
+    text += line;
+    text += line_end;
+  }
+  if (!out.empty() && out != "-") {
+    write_file_atomically(out, text);
+    return;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw EInOutError("I/O error writing standard output");
+}
+
+}  // namespace kestrel::cli

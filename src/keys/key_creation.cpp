@@ -1,0 +1,62 @@
+#include "keys/key_creation.h"
+
+#include "ec/elliptic_curve.h"
+#include "keys/owner_file_name.h"
+#include "message/armour.h"
+#include "platform/atomic_file.h"
+#include "platform/secure_memory.h"
+#include "platform/secure_random.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kestrel {
+
+std::string key_file_line(std::string_view owner, std::string_view public_key) {
+  std::string line(owner);
+  line += ';';
+  line += public_key;
+  line += ';';
+  return line;
+}
+
+KeyCreation create_key(const std::filesystem::path& folder, const std::string& owner, const std::string& passphrase,
+                       const std::string& confirm, TEllipticCurve& ec) {
+  if (owner.empty()) return {kOwnerMissing, {}};
+  if (passphrase.empty()) return {kPasswordMissing, {}};
+  if (passphrase != confirm) return {kConfirmMismatch, {}};
+  if (!is_safe_owner_file_name(owner)) return {kOwnerNotAFileName, {}};
+
+  secure_wipe(ec.PassPhrase);
+  ec.PassPhrase = owner + passphrase;
+  ec.MakeKeys();
+  secure_wipe(ec.PassPhrase);
+  secure_wipe(ec.KeySecret);
+  KeyCreation created{{}, ec.KeyPublic};
+
+  write_file_atomically(folder / (owner + ".key"), key_file_line(owner, created.public_key));
+  return created;
+}
+
+std::string make_random_passphrase() {
+  std::array<uint8_t, kRandomPassPhraseBytes> bytes{};
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(secure_random_below(255));
+  SecretString raw(std::string(bytes.begin(), bytes.end()));
+  secure_wipe(bytes.data(), bytes.size());
+  return Armour::TBase64().EncodeString(raw.get());
+}
+
+RandomPassPhrase create_random_passphrase(const std::filesystem::path& folder, const std::string& owner) {
+  if (owner.empty()) return {kOwnerMissing, {}};
+  if (!is_safe_owner_file_name(owner)) return {kOwnerNotAFileName, {}};
+  RandomPassPhrase made{{}, make_random_passphrase()};
+  try {
+    write_file_atomically(folder / (owner + ".sec"), made.passphrase, AtomicFile::Access::OwnerOnly);
+  } catch (...) {
+    secure_wipe(made.passphrase);
+    throw;
+  }
+  return made;
+}
+
+}  // namespace kestrel

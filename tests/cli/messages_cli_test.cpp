@@ -1,0 +1,214 @@
+// keygen, pubkey, keys, encrypt and decrypt run as the real program in a fresh folder.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+class MessagesCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kestrel_cli_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the program in dir without a controlling terminal (setsid), so that a passphrase
+  // can only come from a file or a descriptor.
+  Result run(const std::string& arguments, const std::string& redirections = "< /dev/null") const {
+    const std::string command = "cd '" + dir.string() + "' && setsid -w " + KESTREL_CLI_PATH + " " + arguments +
+                                " " + redirections + " 2> stderr.txt";
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = read("stderr.txt");
+    fs::remove(dir / "stderr.txt");
+    return result;
+  }
+
+  // Output of a shell command line run in dir.
+  std::string run_script(const std::string& command_line) const {
+    const std::string command = "cd '" + dir.string() + "' && " + command_line;
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+  }
+
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+
+  // Alice with a typed passphrase (from a file here), Bob with a random one; both imported.
+  void make_two_people() {
+    write("alice.pass", "alice's secret\n");
+    const Result alice = run("keygen Alice --passphrase-file alice.pass");
+    ASSERT_EQ(alice.status, 0) << alice.err;
+    ASSERT_EQ(alice.out.size(), 45u);  // 44 characters and a line end
+    const Result bob = run("keygen Bob --random");
+    ASSERT_EQ(bob.status, 0) << bob.err;
+    ASSERT_EQ(read("Bob.sec").size(), 60u);
+    ASSERT_EQ(read("Bob.key"), "Bob;" + bob.out.substr(0, bob.out.size() - 1) + ";");
+    ASSERT_EQ(run("keys add Alice.key").status, 0);
+    ASSERT_EQ(run("keys add Bob.key").status, 0);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(MessagesCliTest, KeygenKeysEncryptDecryptByteExact) {
+  make_two_people();
+  EXPECT_EQ(run("keys list").out, "Alice\nBob\n");
+  EXPECT_EQ(read("PublicKeys.db"), read("Alice.key") + "\r\n" + read("Bob.key") + "\r\n");
+
+  const std::string message = std::string("Dear Bob,\n\n  indented  \n8-bit: \xe9\xff\x80\n", 35) +
+                              std::string(300, 'w') + "\nlast line\n";
+  write("letter.txt", message);
+  const Result encrypted = run("encrypt --to Bob letter.txt -o letter.msg");
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_EQ(encrypted.out, "");
+  const std::string block = read("letter.msg");
+  EXPECT_EQ(block.rfind("     ------ Begin Info -------\r\nBob\r\n", 0), 0u);
+  EXPECT_EQ(block.substr(block.size() - 2), "\r\n");
+
+  // From standard input to standard output, with the passphrase file that keygen saved.
+  const Result decrypted = run("decrypt --passphrase-file Bob.sec", "< letter.msg");
+  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+  EXPECT_EQ(decrypted.out, message);
+
+  // From a file to a file, the passphrase on a descriptor; -C changes the folder first.
+  write("alice.msg", "");
+  ASSERT_EQ(run("encrypt --to Alice - -o alice.msg", "< letter.txt").status, 0);
+  const Result to_file = run("-C . decrypt alice.msg -o back.txt --passphrase-fd 3", "3< alice.pass");
+  ASSERT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(read("back.txt"), message);
+  EXPECT_FALSE(fs::exists(dir / "temp.mes"));
+}
+
+TEST_F(MessagesCliTest, PubkeyChecksAPassphraseWithoutWriting) {
+  make_two_people();
+  const auto files_before = std::distance(fs::directory_iterator(dir), {});
+  const Result pubkey = run("pubkey Bob --passphrase-file Bob.sec");
+  ASSERT_EQ(pubkey.status, 0) << pubkey.err;
+  EXPECT_EQ("Bob;" + pubkey.out.substr(0, 44) + ";", read("Bob.key"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), files_before);
+}
+
+TEST_F(MessagesCliTest, RefusalsPrintTheirTextAndExitOne) {
+  make_two_people();
+  write("letter.txt", "hello\n");
+  write("empty.txt", "");
+  write("wrong.pass", "not it\n");
+  ASSERT_EQ(run("encrypt --to Bob letter.txt -o letter.msg").status, 0);
+  write("Carol.key", "Carol;" + std::string(44, '+') + ";");
+  ASSERT_EQ(run("keys add Carol.key").status, 0);
+
+  const struct {
+    const char* arguments;
+    const char* text;
+  } cases[] = {
+      {"encrypt --to Nobody letter.txt", "Invalid Public Key!"},
+      {"encrypt --to Carol letter.txt", "Invalid Public Key!"},
+      {"encrypt --to '' letter.txt", "Encrypting procedure abort. Not select recipient!"},
+      {"encrypt --to Bob empty.txt", "Encrypting procedure abort. Message missing!"},
+      {"decrypt letter.txt --passphrase-file wrong.pass", "Bad encrypt message or not encrypt message!"},
+      {"decrypt letter.msg --passphrase-file wrong.pass",
+       "You entered not correct password. Message not decrypted!"},
+      {"decrypt letter.msg", "No terminal to read the passphrase from: use --passphrase-file FILE or --passphrase-fd N"},
+      {"keys add Alice.key", "Add public key already added to base!"},
+      {"keys export 9", "Not one Recipient Public key selected or Base is empty!"},
+      {"keys delete 9", "Not one Recipient Public key selected or Base is empty!"},
+      {"keygen Eve --passphrase-file empty.txt", "Not entered Password parameter!"},
+      {"keygen '../Eve' --random", "Key owner name cannot be used as a file name"},
+      {"keygen '' --random", "Not entered Key Owner parameter!"},
+      {"keys add missing.key", "Cannot open file missing.key"},
+  };
+  const std::string database = read("PublicKeys.db");
+  for (const auto& c : cases) {
+    const Result result = run(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_EQ(result.err.rfind(c.text, 0), 0u) << c.arguments << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.arguments;
+  }
+  EXPECT_EQ(read("PublicKeys.db"), database);
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "Eve.sec"));
+}
+
+// On a terminal (a pseudo-terminal made by script(1)) keygen asks twice and nothing typed is
+// echoed. The pauses let each prompt switch the echo off before the answer arrives.
+TEST_F(MessagesCliTest, KeygenOnATerminalAsksTwiceWithoutEcho) {
+  const auto typed = [&](const std::string& owner, const char* first, const char* second) {
+    const std::string keygen = std::string(KESTREL_CLI_PATH) + " keygen " + owner;
+    return run_script("(sleep 0.3; printf '" + std::string(first) + "\\n'; sleep 0.3; printf '" + second +
+                      "\\n'; sleep 0.3) | script -qec '" + keygen + "' /dev/null");
+  };
+  const std::string mismatch = typed("Carol", "sesame1", "sesame2");
+  EXPECT_NE(mismatch.find("PassPhrase for Carol: "), std::string::npos) << mismatch;
+  EXPECT_NE(mismatch.find("Confirm: "), std::string::npos);
+  EXPECT_NE(mismatch.find("Invalid confirm Password!"), std::string::npos);
+  EXPECT_EQ(mismatch.find("sesame"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "Carol.key"));
+
+  const std::string matched = typed("Carol", "sesame1", "sesame1");
+  EXPECT_EQ(matched.find("sesame"), std::string::npos);
+  ASSERT_TRUE(fs::exists(dir / "Carol.key"));
+  write("carol.pass", "sesame1");
+  EXPECT_EQ(read("Carol.key"), "Carol;" + run("pubkey Carol --passphrase-file carol.pass").out.substr(0, 44) + ";");
+}
+
+TEST_F(MessagesCliTest, PassphraseNeverFromTheArgumentList) {
+  EXPECT_EQ(run("keygen Alice --passphrase secret").status, 2);
+  EXPECT_EQ(run("decrypt --passphrase secret").status, 2);
+  EXPECT_EQ(run("keygen Alice --random --passphrase-file x").status, 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 0);
+}
+
+TEST_F(MessagesCliTest, KeysExportAndDelete) {
+  make_two_people();
+  fs::remove(dir / "Alice.key");
+  const Result exported = run("keys export 1");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, "Key export successfully!\n");
+  EXPECT_EQ(read("Alice.key") + "\r\n", read("PublicKeys.db").substr(0, read("Alice.key").size() + 2));
+
+  ASSERT_EQ(run("keys delete 1").status, 0);
+  EXPECT_EQ(run("keys list").out, "Bob\n");
+  ASSERT_EQ(run("keys delete 1").status, 0);
+  EXPECT_EQ(run("keys list").out, "");
+  EXPECT_EQ(read("PublicKeys.db"), "");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Key creation and the random passphrase, writing into a fresh folder.
+#include "ec/elliptic_curve.h"
+#include "keys/key_creation.h"
+#include "keys/owner_file_name.h"
+#include "message/armour.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace kestrel {
+namespace {
+
+class KeyCreationTest : public testing::TempFolderTest {
+ protected:
+  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+  TEllipticCurve ec;
+};
+
+TEST_F(KeyCreationTest, RefusalsInOrderWriteNothing) {
+  const struct {
+    const char *owner, *passphrase, *confirm, *refusal;
+  } cases[] = {
+      {"", "", "", kOwnerMissing},
+      {"", "pw", "pw", kOwnerMissing},
+      {"Alice", "", "", kPasswordMissing},
+      {"Alice", "pw", "", kConfirmMismatch},
+      {"Alice", "pw", "pW", kConfirmMismatch},
+      {"Alice", "pw", "pw ", kConfirmMismatch},
+      {"../Alice", "pw", "pw", kOwnerNotAFileName},
+      {"sub/Alice", "pw", "pw", kOwnerNotAFileName},
+  };
+  for (const auto& c : cases) {
+    const KeyCreation created = create_key(dir, c.owner, c.passphrase, c.confirm, ec);
+    EXPECT_EQ(created.refusal, c.refusal) << c.owner << "/" << c.passphrase << "/" << c.confirm;
+    EXPECT_TRUE(created.public_key.empty());
+  }
+  EXPECT_EQ(entries(), 0u);
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "Alice.key"));
+}
+
+TEST_F(KeyCreationTest, WritesTheKeyLineWithoutALineEnd) {
+  const KeyCreation created = create_key(dir, "Alice", "pass;word", "pass;word", ec);
+  ASSERT_TRUE(created.ok()) << created.refusal;
+  EXPECT_EQ(created.public_key.size(), 44u);
+  EXPECT_EQ(read(dir / "Alice.key"), "Alice;" + created.public_key + ";");
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_TRUE(ec.PassPhrase.empty());
+  EXPECT_TRUE(ec.KeySecret.empty());
+
+  // The same owner and passphrase derive the same key; the file is simply replaced.
+  EXPECT_EQ(create_key(dir, "Alice", "pass;word", "pass;word", ec).public_key, created.public_key);
+  const KeyCreation other = create_key(dir, "Alice", "pass;wore", "pass;wore", ec);
+  EXPECT_NE(other.public_key, created.public_key);
+  EXPECT_EQ(read(dir / "Alice.key"), "Alice;" + other.public_key + ";");
+}
+
+TEST_F(KeyCreationTest, OwnerAndPassphraseAreJoinedWithoutSeparator) {
+  const std::string long_owner(70, 'O');
+  EXPECT_EQ(create_key(dir, "Alice", "xyz", "xyz", ec).public_key, create_key(dir, "Alicex", "yz", "yz", ec).public_key);
+  EXPECT_TRUE(create_key(dir, long_owner, "pw", "pw", ec).ok());
+  EXPECT_TRUE(fs::exists(dir / (long_owner + ".key")));
+}
+
+TEST_F(KeyCreationTest, RandomPassphraseFromTheSecureSource) {
+  const RandomPassPhrase made = create_random_passphrase(dir, "Bob");
+  ASSERT_TRUE(made.ok()) << made.refusal;
+  ASSERT_EQ(made.passphrase.size(), kRandomPassPhraseLength);
+  const std::string_view alphabet = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  for (const char c : made.passphrase) EXPECT_NE(alphabet.find(c), std::string_view::npos);
+  const std::string bytes = Armour::TBase64().DecodeString(made.passphrase);
+  ASSERT_EQ(bytes.size(), kRandomPassPhraseBytes);
+
+  EXPECT_EQ(read(dir / "Bob.sec"), made.passphrase);
+  struct stat info{};
+  ASSERT_EQ(::stat((dir / "Bob.sec").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  EXPECT_NE(create_random_passphrase(dir, "Bob").passphrase, made.passphrase);
+  // The passphrase works as any other.
+  const KeyCreation created = create_key(dir, "Bob", made.passphrase, made.passphrase, ec);
+  EXPECT_TRUE(created.ok());
+}
+
+TEST_F(KeyCreationTest, RandomPassphraseBytesStayBelow255) {
+  // 200 passphrases are 9000 bytes: a byte 255 would show up about 35 times.
+  for (int i = 0; i < 200; ++i)
+    for (const char byte : Armour::TBase64().DecodeString(make_random_passphrase()))
+      ASSERT_NE(static_cast<unsigned char>(byte), 255u);
+}
+
+TEST_F(KeyCreationTest, RandomPassphraseRefusalsWriteNothing) {
+  EXPECT_EQ(create_random_passphrase(dir, "").refusal, kOwnerMissing);
+  EXPECT_EQ(create_random_passphrase(dir, "../Bob").refusal, kOwnerNotAFileName);
+  EXPECT_EQ(create_random_passphrase(dir, "a\nb").refusal, kOwnerNotAFileName);
+  EXPECT_EQ(entries(), 0u);
+}
+
+}  // namespace
+}  // namespace kestrel
