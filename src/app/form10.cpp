@@ -51,7 +51,7 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   const qreal ratio = devicePixelRatioF();
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(logo_banner(64, QColor(0xF3, 0xDC, 0xC0), ratio));
+  Image1->setPixmap(logo_banner(56, kWidth - 24, QColor(0xF3, 0xDC, 0xC0), ratio));
   Image1->setAlignment(Qt::AlignCenter);
   Image2 = new QLabel(this);
   Image2->setObjectName(QStringLiteral("Image2"));

@@ -49,7 +49,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   panel_layout->addWidget(Image2);
 
   Image1 = make_label("Image1", this);
-  Image1->setPixmap(logo_banner(40, QColor(0x5A, 0x24, 0x0C), ratio));
+  Image1->setPixmap(logo_banner(40, 260, QColor(0x5A, 0x24, 0x0C), ratio));
   Label2 = make_label("Label2", this);
   Label2->setText(QStringLiteral("Version 1.8 from 09.12.2000"));
   QFont bold = Label2->font();

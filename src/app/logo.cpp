@@ -46,11 +46,13 @@ QIcon logo_icon() {
   return icon;
 }
 
-QPixmap logo_banner(int height, const QColor& text_colour, qreal device_pixel_ratio) {
+QPixmap logo_banner(int height, int max_width, const QColor& text_colour, qreal device_pixel_ratio) {
   const QString word = QStringLiteral("Kestrelcode");
-  const QFont font = banner_font(height);
   const int gap = height / 5;
-  const int width = height + gap + QFontMetrics(font).horizontalAdvance(word) + 2;
+  QFont font = banner_font(height);
+  const auto width_with = [&](const QFont& f) { return height + gap + QFontMetrics(f).horizontalAdvance(word) + 2; };
+  while (width_with(font) > max_width && font.pixelSize() > 8) font.setPixelSize(font.pixelSize() - 1);
+  const int width = width_with(font);
   QPixmap pixmap = transparent_pixmap(QSize(width, height), device_pixel_ratio);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);

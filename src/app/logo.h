@@ -13,7 +13,8 @@ QPixmap logo_mark(int size, qreal device_pixel_ratio = 1.0);
 // The mark at the usual icon sizes.
 QIcon logo_icon();
 
-// The mark followed by the word "Kestrelcode" in text_colour: the logo across a window.
-QPixmap logo_banner(int height, const QColor& text_colour, qreal device_pixel_ratio = 1.0);
+// The mark followed by the word "Kestrelcode" in text_colour: the logo across a window. The
+// word's type shrinks as needed to keep the whole banner within max_width.
+QPixmap logo_banner(int height, int max_width, const QColor& text_colour, qreal device_pixel_ratio = 1.0);
 
 }  // namespace kestrel::app
