@@ -8,7 +8,7 @@ namespace kestrel::app {
 
 QString installed_user_guide() {
   return QDir(QCoreApplication::applicationDirPath())
-      .absoluteFilePath(QStringLiteral("../share/doc/kestrelcode/user-guide.html"));
+      .absoluteFilePath(QStringLiteral("../share/kestrelcode/user-guide.html"));
 }
 
 QString help_document(const QString& installed_guide) {

@@ -5,7 +5,7 @@
 
 namespace kestrel::app {
 
-// installed_guide: the user guide's path; by default share/doc/kestrelcode/user-guide.html
+// installed_guide: the user guide's path; by default share/kestrelcode/user-guide.html
 // under the prefix the program was installed to (one level above its bin folder).
 QString help_document(const QString& installed_guide = QString());
 
