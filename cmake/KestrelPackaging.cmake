@@ -15,9 +15,9 @@ set(CPACK_PACKAGE_VENDOR "Kestrelcode")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kestrelcode maintainers <maintainers@kestrelcode.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "message and file encryption (desktop and command line)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Encrypts text messages to a correspondent's elliptic-curve public key and whole files under a\n"
-    "passphrase (compressed, then Blowfish). A Qt desktop program and a command-line program.")
+set(CPACK_PACKAGE_DESCRIPTION "Encrypts text messages to a correspondent's elliptic-curve public key \
+and whole files under a passphrase (compressed, then Blowfish). A Qt desktop program and a \
+command-line program.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # kestrelcode_<version>_<arch>.deb

@@ -39,6 +39,8 @@ QPixmap tagline_picture(int width, qreal ratio) {
 
 TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form10"));
+  // A frameless dialog rather than a splash-screen window: Qt does not end the modal loop of a
+  // dialog whose window type is SplashScreen when it is closed.
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(kWidth, kHeight);
