@@ -55,8 +55,8 @@ TForm11::TForm11(Shell& shell, TForm2& key_creation, QWidget* parent)
   layout->addWidget(expiring);
   layout->addLayout(buttons);
 
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { run_guarded(shell_, this, [this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm11::BitBtn2Click);
+  connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm11::BitBtn1Click);
+  connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm11::BitBtn2Click);
 }
 
 void TForm11::showEvent(QShowEvent* event) {

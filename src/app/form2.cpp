@@ -97,11 +97,11 @@ TForm2::TForm2(Shell& shell, TForm1& main_window, TEllipticCurve& ec, QWidget* p
   layout->addWidget(group);
   layout->addLayout(buttons);
 
-  connect(Edit2, &QLineEdit::textChanged, this, &TForm2::Edit2Change);
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { run_guarded(shell_, this, [this] { SpeedButton1Click(); }); });
-  connect(WM, &QCheckBox::clicked, this, &TForm2::WMClick);
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { run_guarded(shell_, this, [this] { BitBtn2Click(); }); });
+  connect_guarded(Edit2, &QLineEdit::textChanged, this, shell_, &TForm2::Edit2Change);
+  connect_guarded(SpeedButton1, &QToolButton::clicked, this, shell_, &TForm2::SpeedButton1Click);
+  connect_guarded(WM, &QCheckBox::clicked, this, shell_, &TForm2::WMClick);
+  connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm2::BitBtn1Click);
+  connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm2::BitBtn2Click);
   Edit2Change();
 }
 

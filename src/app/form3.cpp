@@ -66,10 +66,9 @@ TForm3::TForm3(Shell& shell, TForm1& main_window, std::filesystem::path folder, 
   buttons->addWidget(BitBtn1);
   layout->addLayout(buttons);
 
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
-  connect(WM, &QCheckBox::clicked, this, &TForm3::WMClick);
-  connect(PassFile, &QListWidget::itemDoubleClicked, this,
-          [this] { run_guarded(shell_, this, [this] { PassFileDblClick(); }); });
+  connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm3::BitBtn1Click);
+  connect_guarded(WM, &QCheckBox::clicked, this, shell_, &TForm3::WMClick);
+  connect_guarded(PassFile, &QListWidget::itemDoubleClicked, this, shell_, &TForm3::PassFileDblClick);
 }
 
 void TForm3::showEvent(QShowEvent* event) {

@@ -52,13 +52,10 @@ TForm8::TForm8(Shell& shell, TForm1& main_window, QWidget* parent)
   layout->addWidget(list_group, 1);
   layout->addWidget(actions);
 
-  const auto guarded = [this](void (TForm8::*handler)()) {
-    return [this, handler] { run_guarded(shell_, this, [this, handler] { (this->*handler)(); }); };
-  };
-  connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TForm8::SpeedButton1Click));
-  connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TForm8::SpeedButton2Click));
-  connect(SpeedButton3, &QToolButton::clicked, this, guarded(&TForm8::SpeedButton3Click));
-  connect(SpeedButton4, &QToolButton::clicked, this, &TForm8::SpeedButton4Click);
+  connect_guarded(SpeedButton1, &QToolButton::clicked, this, shell_, &TForm8::SpeedButton1Click);
+  connect_guarded(SpeedButton2, &QToolButton::clicked, this, shell_, &TForm8::SpeedButton2Click);
+  connect_guarded(SpeedButton3, &QToolButton::clicked, this, shell_, &TForm8::SpeedButton3Click);
+  connect_guarded(SpeedButton4, &QToolButton::clicked, this, shell_, &TForm8::SpeedButton4Click);
 }
 
 void TForm8::showEvent(QShowEvent* event) {

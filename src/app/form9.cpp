@@ -1,5 +1,6 @@
 #include "form9.h"
 
+#include "default_handler.h"
 #include "form1.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
@@ -46,8 +47,8 @@ TForm9::TForm9(Shell& shell, TForm1& main_window, QWidget* parent)
   layout->addWidget(group);
   layout->addLayout(buttons);
 
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm9::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm9::BitBtn2Click);
+  connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm9::BitBtn1Click);
+  connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm9::BitBtn2Click);
 }
 
 void TForm9::BitBtn1Click() {

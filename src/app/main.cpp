@@ -8,6 +8,8 @@
 #include "form3.h"
 #include "form4.h"
 #include "form5.h"
+#include "form6.h"
+#include "form7.h"
 #include "form8.h"
 #include "form9.h"
 #include "logo.h"
@@ -65,12 +67,15 @@ int main(int argc, char** argv) {
   auto* form3 = new TForm3(shell, form1, std::filesystem::current_path(), &form1);
   auto* form4 = new TForm4(&form1);  // starts measuring the processor clock
   auto* form5 = new TForm5(shell, form1, &form1);
+  auto* form6 = new TForm6(shell, &form1);
+  auto* form7 = new TForm7(shell, &form1);
   auto* form8 = new TForm8(shell, form1, &form1);
   new TForm9(shell, form1, &form1);
   // The splash window is released once it closes; the pointer then turns null.
   QPointer<TForm10> form10 = new TForm10(&form1);
   form2->set_expiry_dialog(new TForm11(shell, *form2, &form1));
   form1.set_message_dialogs(form2, form3, form8);
+  form1.set_file_dialogs(form6, form7);
   form1.set_shell_windows(form4, form5);
   form1.set_splash([form10] {
     if (form10) form10->exec();

@@ -133,6 +133,43 @@ TEST_F(Form1MessagesTest, AUsersOwnTempMesIsNeverTouched) {
   EXPECT_EQ(read_file("temp.mes"), "my own notes");
 }
 
+// As a new user would: Bob makes his key with a random passphrase, imports it in the key
+// manager, Alice's message to him is decrypted with the passphrase file his key left behind.
+TEST_F(Form1MessagesTest, NewKeyImportedThenUsedWithItsPassphraseFile) {
+  when_shown(form2, [this] {
+    form2->Edit1->setText("Bob");
+    form2->SpeedButton1->click();
+    form2->BitBtn2->click();
+  });
+  form->Keys->click();
+  ASSERT_TRUE(std::filesystem::exists(path("Bob.key")));
+  when_shown(form8, [this] {
+    shell.file_names = {file_name("Bob.key")};
+    form8->SpeedButton1->click();
+    form8->SpeedButton4->click();
+  });
+  form->KeyMan->click();
+  ASSERT_NE(form->KeyBox->findText("Bob"), -1);
+
+  const Lines message{"Hello Bob", "", "-- Alice"};
+  form->set_message_lines(message);
+  choose("Bob");
+  form->EncB->click();
+  ASSERT_EQ(form->message_lines()[1], "Bob");
+  when_shown(form3, [this] {
+    ASSERT_EQ(form3->PassFile->count(), 1);
+    form3->PassFile->setCurrentRow(0);
+    form3->PassFileDblClick();
+    form3->BitBtn1->click();
+  });
+  form->DecB->click();
+  EXPECT_EQ(form->message_lines(), message);
+  EXPECT_EQ(shell.calls, (Calls{"busy cursor on", "busy cursor off", "beep",
+                                "information: Create new key | Your key create sucessfully!",
+                                "open: Select public key file | Public Key (*.key) |  | ", "beep",
+                                "information: Key Manager | Public key Bob.key sucessfully added to Key Data Base!"}));
+}
+
 TEST_F(Form1MessagesTest, KeyCommandsOpenTheirDialogs) {
   when_shown(form2, [this] { form2->BitBtn1->click(); });
   form->Keys->click();

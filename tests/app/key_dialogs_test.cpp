@@ -177,6 +177,19 @@ TEST_F(MessageWindowsTest, PassphraseDialogWithoutSecFiles) {
   form3->exec();
 }
 
+TEST_F(MessageWindowsTest, PassphraseFileWithAHugeFirstLineIsRefused) {
+  write_file("huge.sec", std::string(70 * 1024, 'h'));
+  form3->FormShow();
+  ASSERT_EQ(form3->PassFile->count(), 1);
+  form3->Edit1->setText("typed");
+  form3->PassFile->setCurrentRow(0);
+  emit form3->PassFile->itemDoubleClicked(form3->PassFile->item(0));
+  EXPECT_EQ(shell.calls, (Calls{"beep", "error: The first line of " + path("huge.sec").string() +
+                                            " is longer than 64 KiB: not a passphrase file"}));
+  EXPECT_EQ(form3->Edit1->text(), "typed");
+  EXPECT_TRUE(form->RandomPassPhrase.empty());
+}
+
 // ---- TForm8: key manager ----
 
 class KeyManagerWindowTest : public MessageWindowsTest {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -262,6 +263,29 @@ TEST_F(MessageFlowTest, DamagedBlocksEndInAClearError) {
   expect_refused(damaged([](auto& b) { b[3] = std::string(44, '+'); }), kBadExchangedValue);
   expect_refused(damaged([](auto& b) { b[3] = ""; }), kBadExchangedValue);
   expect_secrets_wiped();
+}
+
+// A character lost from or added to the body shifts every bit after it, so the pad bytes at
+// the end come out wrong: the flow never reports success with other lines than those
+// encrypted (a few edits leave the decoded bytes as they were, e.g. dropping the "+" that
+// closes the armour). A character changed in place is another matter: the cipher runs in
+// output-feedback mode and the format carries no authentication tag, so it changes the plain
+// text at that spot only and cannot be detected.
+TEST_F(MessageFlowTest, LostOrAddedCharactersNeverDecryptToOtherLines) {
+  const std::vector<std::string> lines{"Pay 100 to Carol.", "", "Signed, Alice"};
+  const MessageOutcome encrypted = encrypt(lines);
+  ASSERT_TRUE(encrypted.ok());
+  std::mt19937 random(20261212);
+  for (int round = 0; round < 30; ++round) {
+    auto block = encrypted.lines;
+    std::string& line = block[5 + random() % (block.size() - 5)];
+    const std::size_t at = random() % line.size();
+    if (round % 2 == 0) line.erase(at, 1);
+    else line.insert(at, 1, "+-09AZaz= \x80"[random() % 11]);
+    const MessageOutcome outcome = decrypt(block);
+    if (outcome.ok()) EXPECT_EQ(outcome.lines, lines) << "round " << round;
+    else EXPECT_EQ(outcome.refusal, kDamagedMessage);
+  }
 }
 
 TEST_F(MessageFlowTest, BodyOfOneToSevenBytesIsTooShort) {

@@ -1,0 +1,200 @@
+// LZH against zlib level 6 on a mixed corpus: the file named by KESTREL_CORPUS (make one with
+// /work/shared/bench/make-corpus), or else an 8 MiB synthetic mix of text, binary-like records
+// and noise. Prints the compressed sizes and the two ratios.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "compress/lzh.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes synthetic_mix(size_t size) {
+  std::mt19937 rng(42);
+  static const char* const kWords[] = {"the ", "window ", "return ", "int ", "value", ";\n", "    ",
+                                       ".TP\n", ".B ", "compress", "(void)", "{\n", "}\n", "0x"};
+  Bytes out;
+  while (out.size() < size) {
+    const size_t kind = out.size() / (size / 4);
+    if (kind <= 1) {  // text and source
+      const std::string word = kWords[rng() % std::size(kWords)];
+      out.insert(out.end(), word.begin(), word.end());
+    } else if (kind == 2) {  // binary-like records: small integers, repeated opcodes
+      const uint32_t value = rng() % 64;
+      const uint8_t record[] = {0x48, 0x8B, static_cast<uint8_t>(value), 0, 0, 0, 0xE8,
+                                static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng() % 4), 0, 0};
+      out.insert(out.end(), std::begin(record), std::end(record));
+    } else {  // already compressed media
+      out.push_back(static_cast<uint8_t>(rng()));
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+const Bytes& corpus() {
+  static const Bytes bytes = [] {
+    if (const char* path = std::getenv("KESTREL_CORPUS")) {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) throw std::runtime_error(std::string("cannot read KESTREL_CORPUS ") + path);
+      return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return synthetic_mix(8u << 20);
+  }();
+  return bytes;
+}
+
+class SpanSource : public kestrel::ByteSource {
+ public:
+  explicit SpanSource(const Bytes& bytes) : bytes_(bytes) {}
+
+ protected:
+  bool refill() override {  // 32 KiB pieces, as the compressor component serves them
+    if (next_ == bytes_.size()) return false;
+    const size_t n = std::min<size_t>(32768, bytes_.size() - next_);
+    pos_ = bytes_.data() + next_;
+    end_ = pos_ + n;
+    next_ += n;
+    return true;
+  }
+
+ private:
+  const Bytes& bytes_;
+  size_t next_ = 0;
+};
+
+// Writes into a buffer of known size, like inflate into its preallocated output.
+class FixedSink : public kestrel::ByteSink {
+ public:
+  explicit FixedSink(Bytes& out) : out_(out) {
+    pos_ = out.data();
+    end_ = out.data() + out.size();
+  }
+  void flush() override {}
+  size_t written() const { return static_cast<size_t>(pos_ - out_.data()); }
+
+ protected:
+  void drain() override { throw std::runtime_error("LZH decoded more than the corpus"); }
+
+ private:
+  Bytes& out_;
+};
+
+class VectorSink : public kestrel::ByteSink {
+ public:
+  explicit VectorSink(size_t reserve) {
+    bytes.reserve(reserve);
+    pos_ = buffer_;
+    end_ = buffer_ + sizeof buffer_;
+  }
+  void flush() override {
+    bytes.insert(bytes.end(), buffer_, pos_);
+    pos_ = buffer_;
+  }
+  Bytes bytes;
+
+ protected:
+  void drain() override { flush(); }
+
+ private:
+  uint8_t buffer_[32768];
+};
+
+Bytes lzh_compress(const Bytes& input) {
+  SpanSource source(input);
+  VectorSink sink(input.size() / 2);
+  kestrel::TLZH().Encode(source, sink);
+  sink.flush();
+  return sink.bytes;
+}
+
+Bytes zlib_compress(const Bytes& input) {
+  uLongf size = compressBound(input.size());
+  Bytes out(size);
+  if (compress2(out.data(), &size, input.data(), input.size(), 6) != Z_OK) throw std::runtime_error("deflate");
+  out.resize(size);
+  return out;
+}
+
+const Bytes& lzh_body() {
+  static const Bytes body = lzh_compress(corpus());
+  return body;
+}
+
+const Bytes& zlib_body() {
+  static const Bytes body = zlib_compress(corpus());
+  return body;
+}
+
+void report_sizes() {
+  static const bool once = [] {
+    std::printf("corpus %zu bytes (%s): lzh %zu bytes, zlib-6 %zu bytes\n", corpus().size(),
+                std::getenv("KESTREL_CORPUS") ? std::getenv("KESTREL_CORPUS") : "synthetic mix",
+                lzh_body().size(), zlib_body().size());
+    return true;
+  }();
+  (void)once;
+}
+
+void BM_LzhCompress(benchmark::State& state) {
+  const Bytes& input = corpus();
+  for (auto _ : state) benchmark::DoNotOptimize(lzh_compress(input).size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+  state.counters["compressed"] = static_cast<double>(lzh_body().size());
+}
+
+void BM_Zlib6Compress(benchmark::State& state) {
+  const Bytes& input = corpus();
+  for (auto _ : state) benchmark::DoNotOptimize(zlib_compress(input).size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+  state.counters["compressed"] = static_cast<double>(zlib_body().size());
+}
+
+void BM_LzhDecompress(benchmark::State& state) {
+  report_sizes();
+  const Bytes& input = corpus();
+  const Bytes& body = lzh_body();
+  Bytes out(input.size());
+  for (auto _ : state) {
+    SpanSource source(body);
+    FixedSink sink(out);
+    kestrel::TLZH().Decode(static_cast<uint32_t>(input.size()), source, sink);
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (out != input) state.SkipWithError("LZH round trip differs");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+void BM_ZlibInflate(benchmark::State& state) {
+  const Bytes& input = corpus();
+  const Bytes& body = zlib_body();
+  Bytes out(input.size());
+  for (auto _ : state) {
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, body.data(), body.size()) != Z_OK) state.SkipWithError("inflate");
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (out != input) state.SkipWithError("zlib round trip differs");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+BENCHMARK(BM_LzhCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zlib6Compress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhDecompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+
+KESTREL_BENCH_RATIO("lzh_compress_vs_zlib6", "BM_LzhCompress", "BM_Zlib6Compress");
+KESTREL_BENCH_RATIO("lzh_decompress_vs_inflate", "BM_LzhDecompress", "BM_ZlibInflate");
+
+}  // namespace

@@ -1,0 +1,66 @@
+// TLZH::Decode on arbitrary bodies: the first two bytes give the count to produce, shifted left
+// by 0, 2, 4 or 6 bits as the third byte's low bits say and capped at 1 MiB; the rest is the body. The
+// decoder must produce exactly that count, stay inside its buffers and report a body that runs
+// out as ran_past_end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "compress/byte_stream.h"
+#include "compress/lzh.h"
+
+namespace {
+
+class SpanSource : public kestrel::ByteSource {
+ public:
+  SpanSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+ protected:
+  bool refill() override {
+    if (given_ || size_ == 0) return false;
+    given_ = true;
+    pos_ = data_;
+    end_ = data_ + size_;
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  bool given_ = false;
+};
+
+class CountingSink : public kestrel::ByteSink {
+ public:
+  CountingSink() {
+    pos_ = buffer_;
+    end_ = buffer_ + sizeof buffer_;
+  }
+  void flush() override {
+    total += static_cast<uint64_t>(pos_ - buffer_);
+    pos_ = buffer_;
+  }
+  uint64_t total = 0;
+
+ protected:
+  void drain() override { flush(); }
+
+ private:
+  uint8_t buffer_[4096];
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const uint32_t count = (static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8)
+                         << (data[2] & 3) * 2;
+  const uint32_t capped = count > (1u << 20) ? 1u << 20 : count;
+  SpanSource source(data + 3, size - 3);
+  CountingSink sink;
+  const kestrel::LzhDecodeStats stats = kestrel::TLZH().Decode(capped, source, sink);
+  sink.flush();
+  if (sink.total != capped || stats.produced != capped) std::abort();
+  if (stats.ran_past_end != (stats.bits_consumed > (size - 3) * 8)) std::abort();
+  return 0;
+}

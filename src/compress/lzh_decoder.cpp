@@ -1,0 +1,120 @@
+#include "compress/lzh_decoder.h"
+
+#include <cstring>
+
+#include "compress/lzh_position_code.h"
+
+namespace kestrel::lzh {
+
+// Tops the bit buffer up to at least 57 valid bits; past the end of the source, with zeros.
+void LzhDecoder::refill(BitBuffer& in) {
+  while (in.available <= 56) {
+    uint8_t byte = 0;
+    if (!source_ended_) {
+      if (source_->get(byte))
+        ++bytes_real_;
+      else
+        source_ended_ = true;
+    }
+    in.bits |= static_cast<uint64_t>(byte) << (56 - in.available);
+    in.available += 8;
+    ++bytes_loaded_;
+  }
+}
+
+void LzhDecoder::build_top_table() {
+  huffman_.unwatch_all();
+  huffman_.watch(kRoot);
+  for (unsigned prefix = 0; prefix < (1u << kTopBits); ++prefix) {
+    int node = kRoot;
+    int bits = 0;
+    while (bits < kTopBits) {
+      node = huffman_.child(node) + static_cast<int>((prefix >> (kTopBits - 1 - bits)) & 1);
+      ++bits;
+      if (huffman_.child(node) >= kNodes || bits == kTopBits) break;
+      huffman_.watch(node);  // its child value leads on
+    }
+    top_[prefix] = {static_cast<uint16_t>(node), static_cast<uint8_t>(bits)};
+  }
+}
+
+LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sink) {
+  source_ = &source;
+  huffman_.start();
+  std::memset(text_, ' ', kStart);
+  std::memset(text_ + kStart, 0, kWindow - kStart);
+
+  BitBuffer in;
+  int r = kStart;
+  uint32_t produced = 0;
+  while (produced < count) {
+    if (in.available < 32) refill(in);
+    // The symbol: one input bit per tree level, from the root down to a leaf.
+    if (huffman_.watched_changed()) build_top_table();
+    const TopEntry top = top_[in.bits >> (64 - kTopBits)];
+    uint64_t bits = in.bits << top.bits;
+    int available = in.available - top.bits;
+    int node = top.node;
+    int child = huffman_.child(node);
+    while (child < kNodes) {
+      if (available == 0) {
+        in.bits = bits;
+        in.available = available;
+        refill(in);
+        bits = in.bits;
+        available = in.available;
+      }
+      node = child + static_cast<int>(bits >> 63);
+      child = huffman_.child(node);
+      bits <<= 1;
+      --available;
+    }
+    const int symbol = child - kNodes;
+    huffman_.update_node<true>(node);
+
+    if (symbol < 256) {
+      in.bits = bits;
+      in.available = available;
+      const auto byte = static_cast<uint8_t>(symbol);
+      sink.put(byte);
+      text_[r] = byte;
+      r = (r + 1) & (kWindow - 1);
+      ++produced;
+      continue;
+    }
+
+    // The position: the prefix code of its upper 6 bits (3 to 8 bits), then the lower 6 bits.
+    if (available < 14) {
+      in.bits = bits;
+      in.available = available;
+      refill(in);
+      bits = in.bits;
+      available = in.available;
+    }
+    const auto prefix = static_cast<unsigned>(bits >> 56);
+    const int position_bits = kPositionCode.length_of_prefix[prefix] + 6;
+    const int position = (kPositionCode.value_of_prefix[prefix] << 6) |
+                         static_cast<int>((bits >> (64 - position_bits)) & 63);
+    in.bits = bits << position_bits;
+    in.available = available - position_bits;
+
+    const int from = r - position - 1;
+    uint32_t length = static_cast<uint32_t>(symbol - kFirstLengthSymbol);
+    if (length > count - produced) length = count - produced;  // a damaged stream's last match
+    for (uint32_t k = 0; k < length; ++k) {
+      const uint8_t byte = text_[(from + static_cast<int>(k)) & (kWindow - 1)];
+      sink.put(byte);
+      text_[r] = byte;
+      r = (r + 1) & (kWindow - 1);
+    }
+    produced += length;
+  }
+
+  LzhDecodeStats stats;
+  stats.produced = produced;
+  stats.bits_consumed = bytes_loaded_ * 8 - static_cast<uint64_t>(in.available);
+  stats.ran_past_end = stats.bits_consumed > bytes_real_ * 8;
+  return stats;
+}
+
+}  // namespace kestrel::lzh

@@ -1,0 +1,168 @@
+#include "compress/lzh_encoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "compress/lzh_code_writer.h"
+
+namespace kestrel::lzh {
+namespace {
+
+// First offset in from..59 at which the strings at a and b differ, or 60 when none does;
+// offsets below `from` are known to agree. `greater` tells whether a > b there.
+// Reads a[from..from+7] and b[from..from+7] at least, and never beyond offset 66.
+inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& greater) {
+  for (int offset = from; offset < kLookahead; offset += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + offset, 8);
+    std::memcpy(&y, b + offset, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      // Read as big-endian numbers, the words order like their first differing bytes.
+      const int at = offset + std::countl_zero(x ^ y) / 8;
+      if (at >= kLookahead) break;
+      greater = x > y;
+      return at;
+    }
+  }
+  return kLookahead;
+}
+
+}  // namespace
+
+// Adds the string at r to the tree of its first byte. Walks down (greater to the right, and
+// right first), keeps the longest candidate of 3 or more bytes and the nearer one among
+// equals; a full-length candidate is replaced by r, which is nearer for every later string.
+// Every node below a smaller and a greater visited node agrees with r wherever both of them
+// do, so each comparison starts at the shorter of those two common lengths.
+void LzhEncoder::insert(int r) {
+  const uint8_t* key = &text_[r];
+  size_t p = kTreeRoots + key[0];  // unsigned: indexes without sign extension
+  child_[r][0] = child_[r][1] = kEmpty;
+  int best_length = 0;
+  int best_position = 0;
+  int side = 1;
+  int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
+  int agree_greater = 1;  // and with the smallest greater node
+  for (;;) {
+    const size_t next = child_[p][side];
+    if (next == kEmpty) {
+      child_[p][side] = static_cast<uint16_t>(r);
+      parent_[r] = static_cast<uint16_t>(p);
+      match_length_ = best_length;
+      match_position_ = best_position;
+      return;
+    }
+    p = next;
+    bool greater = false;
+    const int length = common_length(key, &text_[p], std::min(agree_smaller, agree_greater), greater);
+    if (length > kThreshold) {
+      const int position = ((r - static_cast<int>(p)) & (kWindow - 1)) - 1;
+      if (length > best_length) {
+        best_position = position;
+        best_length = length;
+        if (length >= kLookahead) break;
+      } else if (length == best_length && position < best_position) {
+        best_position = position;
+      }
+    }
+    side = greater;
+    (side ? agree_smaller : agree_greater) = length;
+  }
+  match_length_ = best_length;
+  match_position_ = best_position;
+  // r replaces p, whose string it equals in full.
+  parent_[r] = parent_[p];
+  child_[r][0] = child_[p][0];
+  child_[r][1] = child_[p][1];
+  parent_[child_[p][0]] = static_cast<uint16_t>(r);
+  parent_[child_[p][1]] = static_cast<uint16_t>(r);
+  const size_t up = parent_[p];
+  child_[up][child_[up][1] == p] = static_cast<uint16_t>(r);
+  parent_[p] = kEmpty;
+}
+
+// Takes the string at p out of its tree (if it is in one): a single child takes its place,
+// otherwise the greatest node of its smaller subtree does.
+void LzhEncoder::remove(int p) {
+  if (parent_[p] == kEmpty) return;
+  int q;
+  if (child_[p][1] == kEmpty) {
+    q = child_[p][0];
+  } else if (child_[p][0] == kEmpty) {
+    q = child_[p][1];
+  } else {
+    q = child_[p][0];
+    if (child_[q][1] != kEmpty) {
+      do q = child_[q][1];
+      while (child_[q][1] != kEmpty);
+      child_[parent_[q]][1] = child_[q][0];
+      parent_[child_[q][0]] = parent_[q];
+      child_[q][0] = child_[p][0];
+      parent_[child_[p][0]] = static_cast<uint16_t>(q);
+    }
+    child_[q][1] = child_[p][1];
+    parent_[child_[p][1]] = static_cast<uint16_t>(q);
+  }
+  parent_[q] = parent_[p];
+  const int up = parent_[p];
+  child_[up][child_[up][1] == p] = static_cast<uint16_t>(q);
+  parent_[p] = kEmpty;
+}
+
+uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
+  LzhCodeWriter out(sink);
+  huffman_.start();
+  for (int i = kTreeRoots; i < kTreeRoots + 256; ++i) child_[i][1] = kEmpty;
+  for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
+  // Spaces before the data; zeros where no input has reached yet, so that the output depends
+  // on the input alone.
+  std::memset(text_, ' ', kStart);
+  std::memset(text_ + kStart, 0, sizeof text_ - kStart);
+
+  int s = 0;
+  int r = kStart;
+  int len = 0;
+  uint8_t byte;
+  while (len < kLookahead && source.get(byte)) text_[r + len++] = byte;
+  uint32_t text_size = static_cast<uint32_t>(len);
+  for (int i = 1; i <= kLookahead; ++i) insert(r - i);
+  insert(r);
+
+  do {
+    if (match_length_ > len) match_length_ = len;
+    if (match_length_ <= kThreshold) {
+      match_length_ = 1;
+      out.put_symbol(huffman_, text_[r]);
+    } else {
+      out.put_symbol(huffman_, kFirstLengthSymbol + match_length_);
+      out.put_position(match_position_);
+    }
+    const int last = match_length_;
+    int i = 0;
+    for (; i < last && source.get(byte); ++i) {
+      remove(s);
+      text_[s] = byte;
+      if (s < kLookahead - 1) text_[s + kWindow] = byte;
+      s = (s + 1) & (kWindow - 1);
+      r = (r + 1) & (kWindow - 1);
+      insert(r);
+    }
+    text_size += static_cast<uint32_t>(i);
+    for (; i < last; ++i) {
+      remove(s);
+      s = (s + 1) & (kWindow - 1);
+      r = (r + 1) & (kWindow - 1);
+      if (--len != 0) insert(r);
+    }
+  } while (len > 0);
+
+  out.finish();
+  return text_size;
+}
+
+}  // namespace kestrel::lzh

@@ -1,0 +1,38 @@
+// The LZH encoder's working state: the text window, the 256 binary search trees that find the
+// longest (and, among equals, nearest) earlier match, and the adaptive Huffman model. About
+// 35 KB, obtained once per Encode.
+#pragma once
+#include <cstdint>
+
+#include "compress/byte_stream.h"
+#include "compress/lzh_huffman.h"
+#include "compress/lzh_window.h"
+
+namespace kestrel::lzh {
+
+class LzhEncoder {
+ public:
+  // Compresses the whole source into the sink (without flushing it); returns the bytes read.
+  uint32_t run(ByteSource& source, ByteSink& sink);
+
+ private:
+  static constexpr uint16_t kEmpty = kWindow;    // a missing node in the trees
+  static constexpr int kTreeRoots = kWindow + 1;
+
+  void insert(int r);
+  void remove(int p);
+
+  // Text window; the slack behind the repeated bytes lets the 8-byte compares run past offset
+  // 59 without a bound check (bytes there are always zero and never decide a result).
+  alignas(64) uint8_t text_[kTextSize + 8];
+  // Children of every string (0: smaller, 1: greater); child_[kTreeRoots + byte][1] is the
+  // root of the tree of strings that begin with `byte`. kEmpty entries serve as scratch slots.
+  uint16_t child_[kWindow + 257][2];
+  uint16_t parent_[kWindow + 1];
+  int match_length_ = 0;
+  int match_position_ = 0;
+
+  LzhHuffman huffman_;
+};
+
+}  // namespace kestrel::lzh

@@ -1,0 +1,156 @@
+// TLZH: known answers, agreement with a plain step-by-step codec, and round trips over inputs
+// that exercise the window wrap, the Huffman rebuilds, long runs and the initial space fill.
+#include "compress/lzh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lzh_reference.h"
+#include "lzh_test_streams.h"
+
+namespace kestrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes encode(const Bytes& input, uint32_t* consumed = nullptr) {
+  test::MemorySource source(input);
+  test::MemorySink sink;
+  const uint32_t n = TLZH().Encode(source, sink);
+  if (consumed) *consumed = n;
+  return sink.all();
+}
+
+Bytes decode(const Bytes& body, uint32_t count, LzhDecodeStats* stats = nullptr) {
+  test::MemorySource source(body);
+  test::MemorySink sink(count);
+  const LzhDecodeStats s = TLZH().Decode(count, source, sink);
+  if (stats) *stats = s;
+  return sink.all();
+}
+
+// Random bytes drawn from a small alphabet with words and line ends, like source text.
+Bytes text_like(size_t size, uint32_t seed) {
+  static const char* const kWords[] = {"the ", "of ", "int ", "return ", "value", "(x)", ";\n",
+                                       "    ", "compress", "window ", "{", "}\n", "0x8000", ", "};
+  std::mt19937 rng(seed);
+  Bytes out;
+  while (out.size() < size) {
+    const std::string word = kWords[rng() % std::size(kWords)];
+    out.insert(out.end(), word.begin(), word.end());
+    if (rng() % 7 == 0) out.push_back(static_cast<uint8_t>('a' + rng() % 26));
+  }
+  out.resize(size);
+  return out;
+}
+
+Bytes random_bytes(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes out(size);
+  for (auto& b : out) b = static_cast<uint8_t>(rng());
+  return out;
+}
+
+// Known answers: "abc" and the empty input (whose one literal is the zero at position 4036).
+TEST(LzhCodec, KnownAnswers) {
+  struct Case {
+    std::string input;
+    Bytes body;
+  };
+  const Case cases[] = {
+      {"abc", {0xF6, 0xFB, 0xBD, 0xE0}},
+      {"", {0xC6, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("input \"" + c.input + "\"");
+    uint32_t consumed = 99;
+    EXPECT_EQ(encode(bytes_of(c.input), &consumed), c.body);
+    EXPECT_EQ(consumed, c.input.size());
+    LzhDecodeStats stats;
+    EXPECT_EQ(decode(c.body, static_cast<uint32_t>(c.input.size()), &stats), bytes_of(c.input));
+    EXPECT_EQ(stats.produced, c.input.size());
+    EXPECT_FALSE(stats.ran_past_end);
+  }
+}
+
+TEST(LzhCodec, DecodingZeroBytesProducesNothingAndReadsNothing) {
+  const Bytes body = {0xC6, 0x00};
+  test::MemorySource source(body);
+  test::MemorySink sink;
+  const LzhDecodeStats stats = TLZH().Decode(0, source, sink);
+  EXPECT_TRUE(sink.all().empty());
+  EXPECT_EQ(stats.produced, 0u);
+  EXPECT_EQ(stats.bits_consumed, 0u);
+  EXPECT_FALSE(stats.ran_past_end);
+  EXPECT_EQ(source.taken(), 0u);
+}
+
+struct RoundTripCase {
+  std::string name;
+  Bytes input;
+};
+
+std::vector<RoundTripCase> round_trip_cases() {
+  std::vector<RoundTripCase> cases;
+  for (size_t run : {15, 16, 60, 61, 4095, 4096}) cases.push_back({"run of " + std::to_string(run), Bytes(run, 'x')});
+  cases.push_back({"100 a", Bytes(100, 'a')});
+  cases.push_back({"leading spaces", bytes_of("        " + std::string(70, ' ') + "then text   with spaces")});
+  cases.push_back({"only spaces", Bytes(5000, ' ')});
+  cases.push_back({"zeros", Bytes(300, 0)});
+  for (size_t size : {1, 2, 3, 59, 60, 61, 4035, 4036, 4097, 9000}) {
+    cases.push_back({"random " + std::to_string(size), random_bytes(size, static_cast<uint32_t>(size))});
+    cases.push_back({"text " + std::to_string(size), text_like(size, static_cast<uint32_t>(size))});
+  }
+  return cases;
+}
+
+// The fast codec writes exactly the bits of the plain one, and both read them back.
+TEST(LzhCodec, MatchesPlainCodecAndRoundTrips) {
+  for (const RoundTripCase& c : round_trip_cases()) {
+    SCOPED_TRACE(c.name);
+    const Bytes body = encode(c.input);
+    test::ReferenceLzh reference;
+    EXPECT_EQ(body, reference.encode(c.input));
+    const auto count = static_cast<uint32_t>(c.input.size());
+    LzhDecodeStats stats;
+    EXPECT_EQ(decode(body, count, &stats), c.input);
+    EXPECT_FALSE(stats.ran_past_end);
+    // A sound body is used up to within its last byte.
+    EXPECT_LE(stats.bits_consumed, body.size() * 8);
+    EXPECT_GT(stats.bits_consumed, (body.size() - 1) * 8);
+    EXPECT_EQ(reference.decode(body, count), c.input);
+  }
+}
+
+// More than 32,454 symbols: the tree is rebuilt, first at that count and then again whenever
+// the halved counts have grown back (about 16,000 symbols later); both sides must stay in
+// step through every rebuild.
+TEST(LzhCodec, CrossesHuffmanRebuilds) {
+  struct Case {
+    std::string name;
+    Bytes input;
+  };
+  Bytes mixed = text_like(30000, 7);  // about 9,000 symbols, then one per byte of noise
+  const Bytes noise = random_bytes(50000, 8);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  const Case cases[] = {
+      {"random 34000 (one literal per byte)", random_bytes(34000, 3)},
+      {"text then noise", mixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes body = encode(c.input);
+    EXPECT_EQ(body, test::ReferenceLzh().encode(c.input));
+    EXPECT_EQ(decode(body, static_cast<uint32_t>(c.input.size())), c.input);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
