@@ -2,6 +2,7 @@
 
 #include "application_title.h"
 #include "default_handler.h"
+#include "help_document.h"
 #include "form6.h"
 #include "form7.h"
 #include "keys/key_db.h"
@@ -367,14 +368,14 @@ void TForm1::bind_commands() {
   bind({action("Messagefieldcolor1")}, &TForm1::Messagefieldcolor1Click);
   bind({action("Fontcolor1")}, &TForm1::Fontcolor1Click);
 
-  disable({action("Insertpattern1"), Patt});
+  bind({action("Insertpattern1"), Patt}, &TForm1::Insertpattern1Click);
   bind({action("Encryptmessage1"), EncB}, &TForm1::EncBClick);
   bind({action("Decryptmessage1"), DecB}, &TForm1::DecBClick);
   bind({action("Createnewkey1"), Keys}, &TForm1::KeysClick);
   bind({action("Keymanager1"), KeyMan}, &TForm1::KeyManClick);
   bind({action("Encrypt2"), CEnc}, &TForm1::Encrypt2Click);
   bind({action("Decrypt2"), SpeedButton2}, &TForm1::Decrypt2Click);
-  disable({action("About1"), InfoB});
+  bind({action("About1"), InfoB}, &TForm1::InfoBClick);
 
   connect_guarded(KeyBox, &QComboBox::activated, this, shell_, &TForm1::KeyBoxChange);
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::Memo1Change);
@@ -512,7 +513,7 @@ void TForm1::PasteClick() {
   set_status(QStringLiteral("Message paste from clipboard."));
 }
 
-void TForm1::Context1Click() { shell_.open_document(this, QStringLiteral("Readme.rtf")); }
+void TForm1::Context1Click() { shell_.open_document(this, help_document()); }
 
 void TForm1::Messagefieldcolor1Click() {
   const std::optional<QColor> colour = shell_.choose_color(this, Memo1->palette().color(QPalette::Base));

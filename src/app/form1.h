@@ -27,6 +27,8 @@ namespace kestrel::app {
 
 class TForm2;
 class TForm3;
+class TForm4;
+class TForm5;
 class TForm8;
 class TForm6;
 class TForm7;
@@ -56,6 +58,8 @@ class TForm1 : public QMainWindow {
   // The key creation, passphrase and key manager dialogs that the commands open (created after
   // the main window, in the program's fixed order).
   void set_message_dialogs(TForm2* form2, TForm3* form3, TForm8* form8);
+  // The about window and the message pattern dialog.
+  void set_shell_windows(TForm4* form4, TForm5* form5);
 
   // Refills KeyBox from "PublicKeys.db" in the working directory (ListOwners, sorted).
   void RefillKeyBox();
@@ -100,6 +104,8 @@ class TForm1 : public QMainWindow {
   void DecBClick();
   void KeysClick();
   void KeyManClick();
+  void Insertpattern1Click();
+  void InfoBClick();
   void FormShow();
   void TimerTimer();
   void ClearMesClick();
@@ -142,6 +148,8 @@ class TForm1 : public QMainWindow {
   TForm2* Form2 = nullptr;
   TForm3* Form3 = nullptr;
   TForm8* Form8 = nullptr;
+  TForm4* Form4 = nullptr;
+  TForm5* Form5 = nullptr;
   std::function<std::string()> working_directory_;
   std::function<void()> show_splash_;
   bool shown_once_ = false;

@@ -4,14 +4,22 @@
 #include "form1.h"
 #include "form11.h"
 #include "form2.h"
+#include "form10.h"
 #include "form3.h"
+#include "form4.h"
+#include "form5.h"
 #include "form6.h"
 #include "form7.h"
 #include "form8.h"
 #include "form9.h"
+#include "logo.h"
+#include "only_open_once.h"
 #include "qt_shell.h"
+#include "screenshot_tour.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,19 +50,43 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kestrel::app::kApplicationTitle));
 
-  kestrel::app::QtShell shell;
-  kestrel::app::TForm1 form1(shell);
-  // The dialogs live as long as the main window, which owns them; created in the fixed order.
+  QApplication::setWindowIcon(kestrel::app::logo_icon());
   using namespace kestrel::app;
+
+  // A second copy calls the running one to the front and ends here, before any window exists.
+  TOnlyOpenOnce guard;
+  guard.UniqueString = QStringLiteral("Rq7TmLanternOx");
+  guard.IsAppVisible = true;
+  if (!guard.Loaded()) return 0;
+
+  QtShell shell;
+  TForm1 form1(shell);
+  guard.set_main_window(&form1);
+  // The dialogs live as long as the main window, which owns them; created in the fixed order.
   auto* form2 = new TForm2(shell, form1, form1.EC, &form1);
   auto* form3 = new TForm3(shell, form1, std::filesystem::current_path(), &form1);
+  auto* form4 = new TForm4(&form1);  // starts measuring the processor clock
+  auto* form5 = new TForm5(shell, form1, &form1);
   auto* form6 = new TForm6(shell, &form1);
   auto* form7 = new TForm7(shell, &form1);
   auto* form8 = new TForm8(shell, form1, &form1);
   new TForm9(shell, form1, &form1);
+  // The splash window is released once it closes; the pointer then turns null.
+  QPointer<TForm10> form10 = new TForm10(&form1);
   form2->set_expiry_dialog(new TForm11(shell, *form2, &form1));
   form1.set_message_dialogs(form2, form3, form8);
   form1.set_file_dialogs(form6, form7);
+  form1.set_shell_windows(form4, form5);
+  form1.set_splash([form10] {
+    if (form10) form10->exec();
+  });
+
+  // For tests and the screenshot script: end after a while, or tour the windows and end.
+  if (const int quit_after_ms = qEnvironmentVariableIntValue("KESTREL_QUIT_AFTER_MS"); quit_after_ms > 0)
+    QTimer::singleShot(quit_after_ms, &app, [] { QCoreApplication::exit(0); });
+  if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty())
+    start_screenshot_tour(form1, folder);
+
   form1.show();
   return app.exec();
 }

@@ -33,13 +33,13 @@ Entries entries(const QMenu& menu) {
 TEST_F(Form1Test, MenuBarHasTheMenusInOrderWithTheirEntries) {
   const std::vector<std::pair<std::string, Entries>> expected = {
       {"&Message",
-       {"&Insert pattern... (off)", "&Clear message field", "-", "&Load from file to message field",
+       {"&Insert pattern...", "&Clear message field", "-", "&Load from file to message field",
         "&Save to file from message field", "-", "&Exit"}},
       {"&Clipboard", {"&Copy to clipboard...", "&Paste from clipboard..."}},
       {"&Action", {"&Encrypt message...", "&Decrypt message..."}},
       {"&Key actions", {"&Create new key...", "&Key manager..."}},
       {"&Conventional encrypt", {"&Encrypt file(s)...", "&Decrypt file(s)..."}},
-      {"&Help", {"&Info", "&About (off)"}},
+      {"&Help", {"&Info", "&About"}},
   };
   const QList<QAction*> menus = form->menuBar()->actions();
   ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
@@ -78,12 +78,12 @@ TEST_F(Form1Test, ToolButtonsHaveTheirHintsPlacesAndStates) {
   const ButtonCase large[] = {
       {"Keys", "Create new key", true},     {"KeyMan", "Kestrelcode Key Manager", true},
       {"EncB", "Encrypt message", true},    {"DecB", "Decrypt message", true},
-      {"InfoB", "About Kestrelcode", false}, {"ExitB", "Exit", true},
+      {"InfoB", "About Kestrelcode", true}, {"ExitB", "Exit", true},
   };
   const ButtonCase small[] = {
       {"CopyToClip", "Copy to clipboard", true},
       {"SpeedButton1", "Paste from clipboard", true},
-      {"Patt", "Insert pattern", false},
+      {"Patt", "Insert pattern", true},
       {"Load", "Load from file to message field", true},
       {"Save", "Save to file from message field", true},
       {"ClearMes", "Clear message field", true},
