@@ -2,6 +2,8 @@
 
 #include "application_title.h"
 #include "default_handler.h"
+#include "form6.h"
+#include "form7.h"
 #include "keys/key_db.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
@@ -15,6 +17,9 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -26,6 +31,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -115,6 +121,66 @@ void TForm1::set_working_directory_source(std::function<std::string()> source) {
 }
 
 void TForm1::set_splash(std::function<void()> show_splash_modally) { show_splash_ = std::move(show_splash_modally); }
+
+void TForm1::set_file_dialogs(TForm6* encrypt_files, TForm7* decrypt_files) {
+  form6_ = encrypt_files;
+  form7_ = decrypt_files;
+  setAcceptDrops(form6_ != nullptr);
+  // The message field takes dropped text itself; dropped files go to the encryption dialog.
+  Memo1->viewport()->installEventFilter(this);
+}
+
+void TForm1::Encrypt2Click() {
+  if (form6_ != nullptr) form6_->exec();
+}
+
+void TForm1::Decrypt2Click() {
+  if (form7_ != nullptr) form7_->exec();
+}
+
+namespace {
+
+QStringList dropped_files(const QMimeData* data) {
+  QStringList paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths += url.toLocalFile();
+  return paths;
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (form6_ != nullptr && !dropped_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QStringList paths = dropped_files(event->mimeData());
+  if (form6_ == nullptr || paths.isEmpty()) return;
+  event->acceptProposedAction();
+  form6_->add_files(paths);
+  // Opened once the drop has completed, so that the drag source is not kept waiting.
+  QMetaObject::invokeMethod(this, [this] { Encrypt2Click(); }, Qt::QueuedConnection);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1->viewport() && form6_ != nullptr) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!dropped_files(drag->mimeData()).isEmpty()) {
+        drag->acceptProposedAction();
+        return true;
+      }
+    } else if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!dropped_files(drop->mimeData()).isEmpty()) {
+        dropEvent(drop);
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 QToolButton* TForm1::make_button(const char* object_name, const QString& hint, bool large) {
   auto* button = new QToolButton;
@@ -306,8 +372,8 @@ void TForm1::bind_commands() {
   bind({action("Decryptmessage1"), DecB}, &TForm1::DecBClick);
   bind({action("Createnewkey1"), Keys}, &TForm1::KeysClick);
   bind({action("Keymanager1"), KeyMan}, &TForm1::KeyManClick);
-  disable({action("Encrypt2"), CEnc});
-  disable({action("Decrypt2"), SpeedButton2});
+  bind({action("Encrypt2"), CEnc}, &TForm1::Encrypt2Click);
+  bind({action("Decrypt2"), SpeedButton2}, &TForm1::Decrypt2Click);
   disable({action("About1"), InfoB});
 
   connect_guarded(KeyBox, &QComboBox::activated, this, shell_, &TForm1::KeyBoxChange);

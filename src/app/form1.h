@@ -27,6 +27,8 @@ namespace kestrel::app {
 
 class TForm2;
 class TForm3;
+class TForm6;
+class TForm7;
 class TForm8;
 
 class TForm1 : public QMainWindow {
@@ -40,6 +42,8 @@ class TForm1 : public QMainWindow {
   void set_working_directory_source(std::function<std::string()> source);
   // The modal splash window that FormShow shows before anything else, once it exists.
   void set_splash(std::function<void()> show_splash_modally);
+  // The file encryption and decryption dialogs that Encrypt2Click and Decrypt2Click show.
+  void set_file_dialogs(TForm6* encrypt_files, TForm7* decrypt_files);
 
   // The message field as lines of bytes. A final empty line is no line, so that text ending
   // in a line end and text without one give the same lines, as text files do.
@@ -109,12 +113,19 @@ class TForm1 : public QMainWindow {
   void Fontcolor1Click();
   void KeyBoxChange();
   void Memo1Change();
+  void Encrypt2Click();
+  void Decrypt2Click();
   // True when the window may close: asks only while the message is modified.
   bool FormCloseQuery();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Files dropped onto the window (the message field included) open the encryption dialog
+  // with them added to its list.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build_controls();
@@ -134,6 +145,8 @@ class TForm1 : public QMainWindow {
   std::function<std::string()> working_directory_;
   std::function<void()> show_splash_;
   bool shown_once_ = false;
+  TForm6* form6_ = nullptr;
+  TForm7* form7_ = nullptr;
 };
 
 }  // namespace kestrel::app

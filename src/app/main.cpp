@@ -5,6 +5,8 @@
 #include "form11.h"
 #include "form2.h"
 #include "form3.h"
+#include "form6.h"
+#include "form7.h"
 #include "form8.h"
 #include "form9.h"
 #include "qt_shell.h"
@@ -46,10 +48,13 @@ int main(int argc, char** argv) {
   using namespace kestrel::app;
   auto* form2 = new TForm2(shell, form1, form1.EC, &form1);
   auto* form3 = new TForm3(shell, form1, std::filesystem::current_path(), &form1);
+  auto* form6 = new TForm6(shell, &form1);
+  auto* form7 = new TForm7(shell, &form1);
   auto* form8 = new TForm8(shell, form1, &form1);
   new TForm9(shell, form1, &form1);
   form2->set_expiry_dialog(new TForm11(shell, *form2, &form1));
   form1.set_message_dialogs(form2, form3, form8);
+  form1.set_file_dialogs(form6, form7);
   form1.show();
   return app.exec();
 }

@@ -227,11 +227,11 @@ TEST_F(Form1Test, MenusButtonsAndPopupEntriesRunTheirCommands) {
 }
 
 TEST_F(Form1Test, CommandsWhoseWindowsAreNotBuiltAreDisabled) {
-  for (const char* name : {"Insertpattern1", "Encrypt2", "Decrypt2", "About1"}) {
+  for (const char* name : {"Insertpattern1", "About1"}) {
     ASSERT_NE(action(*form, name), nullptr) << name;
     EXPECT_FALSE(action(*form, name)->isEnabled()) << name;
   }
-  for (const char* name : {"Patt", "CEnc", "SpeedButton2", "InfoB"}) {
+  for (const char* name : {"Patt", "InfoB"}) {
     ASSERT_NE(form->findChild<QToolButton*>(name), nullptr) << name;
     EXPECT_FALSE(form->findChild<QToolButton*>(name)->isEnabled()) << name;
   }

@@ -38,7 +38,7 @@ TEST_F(Form1Test, MenuBarHasTheMenusInOrderWithTheirEntries) {
       {"&Clipboard", {"&Copy to clipboard...", "&Paste from clipboard..."}},
       {"&Action", {"&Encrypt message...", "&Decrypt message..."}},
       {"&Key actions", {"&Create new key...", "&Key manager..."}},
-      {"&Conventional encrypt", {"&Encrypt file(s)... (off)", "&Decrypt file(s)... (off)"}},
+      {"&Conventional encrypt", {"&Encrypt file(s)...", "&Decrypt file(s)..."}},
       {"&Help", {"&Info", "&About (off)"}},
   };
   const QList<QAction*> menus = form->menuBar()->actions();
@@ -87,8 +87,8 @@ TEST_F(Form1Test, ToolButtonsHaveTheirHintsPlacesAndStates) {
       {"Load", "Load from file to message field", true},
       {"Save", "Save to file from message field", true},
       {"ClearMes", "Clear message field", true},
-      {"CEnc", "Encrypt file(s)", false},
-      {"SpeedButton2", "Decrypt file(s)", false},
+      {"CEnc", "Encrypt file(s)", true},
+      {"SpeedButton2", "Decrypt file(s)", true},
   };
   form->show();  // lays the window out
   const auto check = [this](std::span<const ButtonCase> cases, std::vector<QToolButton*>& buttons,

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Peak resident memory of kestrelcode-cli encrypt-files and decrypt-files on a 1 GiB file
+# (the 64 MiB mixed corpus sixteen times over). Both stream through fixed buffers, so the
+# target is under 64 MiB each way, whatever the file size.
+# Usage: bench/files_memory.sh BUILD_DIR   (a tree where kestrelcode-cli is built)
+set -euo pipefail
+build=$(realpath "${1:?usage: files_memory.sh BUILD_DIR}")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cli="$build/src/kestrelcode-cli"
+work="$build/files_memory"
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+corpus="$build/files_corpus_64.bin"
+if [[ ! -f "$corpus" ]]; then
+  # The shared benchmark tools sit beside the repository (a worktree has them one level up).
+  make_corpus="$repo/../shared/bench/make-corpus"
+  [[ -f "$make_corpus" ]] || make_corpus="$repo/../../shared/bench/make-corpus"
+  bash "$make_corpus" "$corpus" 64 >/dev/null
+fi
+for _ in $(seq 16); do cat "$corpus"; done > "$work/big"
+printf 'memory benchmark passphrase\n' > "$work/key"
+cp "$work/big" "$work/original"
+
+peak_kib() {  # command...: runs it, prints its peak resident set in KiB
+  /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null
+  cat "$work/rss"
+}
+encrypt_kib=$(peak_kib "$cli" encrypt-files --delete-source --passphrase-file "$work/key" "$work/big")
+decrypt_kib=$(peak_kib "$cli" decrypt-files --delete-source --passphrase-file "$work/key" "$work/big.ekc")
+cmp -s "$work/big" "$work/original" || { echo "files_memory: the decrypted file differs" >&2; exit 1; }
+
+echo "file size: $(stat -c %s "$work/original") bytes"
+echo "peak_rss_kib files_encrypt_1gib $encrypt_kib"
+echo "peak_rss_kib files_decrypt_1gib $decrypt_kib"
+limit=$((64 * 1024))
+(( encrypt_kib < limit && decrypt_kib < limit )) || echo "files_memory: above the 64 MiB target" >&2

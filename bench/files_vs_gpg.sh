@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Wall time of kestrelcode-cli encrypt-files / decrypt-files against GnuPG's symmetric
+# encryption (gpg --batch --symmetric, its default compression) and decryption, on the same
+# 64 MiB mixed corpus in one run; then a batch of 8 files of 8 MiB, all at once (one worker
+# per core) against one file at a time. Ratios above 1 mean ours is faster.
+# Usage: bench/files_vs_gpg.sh BUILD_DIR   (a tree where kestrelcode-cli is built)
+set -euo pipefail
+build=$(realpath "${1:?usage: files_vs_gpg.sh BUILD_DIR}")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cli="$build/src/kestrelcode-cli"
+work="$build/files_vs_gpg"
+rm -rf "$work"
+mkdir -p "$work/gnupg" "$work/ours" "$work/batch"
+chmod 700 "$work/gnupg"
+trap 'rm -rf "$work"' EXIT
+export GNUPGHOME="$work/gnupg"
+
+corpus="$build/files_corpus_64.bin"
+if [[ ! -f "$corpus" ]]; then
+  # The shared benchmark tools sit beside the repository (a worktree has them one level up).
+  make_corpus="$repo/../shared/bench/make-corpus"
+  [[ -f "$make_corpus" ]] || make_corpus="$repo/../../shared/bench/make-corpus"
+  bash "$make_corpus" "$corpus" 64 >/dev/null
+fi
+key="$work/key"
+printf 'benchmark passphrase\n' > "$key"
+
+seconds() {  # command...: runs it quietly, prints its wall time in seconds
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+ratio() { echo "scale=3; $1 / $2" | bc -l; }
+
+# Single file.
+cp "$corpus" "$work/ours/corpus"
+ours_encrypt=$(seconds "$cli" encrypt-files --delete-source --passphrase-file "$key" "$work/ours/corpus")
+ours_decrypt=$(seconds "$cli" decrypt-files --delete-source --passphrase-file "$key" "$work/ours/corpus.ekc")
+cmp -s "$work/ours/corpus" "$corpus" || { echo "files_vs_gpg: our round trip differs" >&2; exit 1; }
+gpg_options=(--batch --yes --quiet --pinentry-mode loopback --passphrase-file "$key")
+gpg_encrypt=$(seconds gpg "${gpg_options[@]}" --symmetric -o "$work/corpus.gpg" "$corpus")
+gpg_decrypt=$(seconds gpg "${gpg_options[@]}" -o "$work/corpus.out" --decrypt "$work/corpus.gpg")
+cmp -s "$work/corpus.out" "$corpus" || { echo "files_vs_gpg: gpg round trip differs" >&2; exit 1; }
+printf 'seconds  ours encrypt %.2f decrypt %.2f | gpg encrypt %.2f decrypt %.2f (64 MiB)\n' \
+  "$ours_encrypt" "$ours_decrypt" "$gpg_encrypt" "$gpg_decrypt"
+echo "ratio files_encrypt_vs_gpg $(ratio "$gpg_encrypt" "$ours_encrypt")"
+echo "ratio files_decrypt_vs_gpg $(ratio "$gpg_decrypt" "$ours_decrypt")"
+
+# Batch of 8 x 8 MiB, encrypted and decrypted: all in one run, then one file per run.
+split -b 8M -d -a 1 "$corpus" "$work/batch/part"
+files=("$work"/batch/part?)
+one_at_a_time() {
+  for f in "${files[@]}"; do "$cli" encrypt-files --delete-source --passphrase-file "$key" "$f"; done
+  for f in "${files[@]}"; do "$cli" decrypt-files --delete-source --passphrase-file "$key" "$f.ekc"; done
+}
+all_at_once() {
+  "$cli" encrypt-files --delete-source --passphrase-file "$key" "${files[@]}"
+  "$cli" decrypt-files --delete-source --passphrase-file "$key" "${files[@]/%/.ekc}"
+}
+sequential=$(seconds one_at_a_time)
+parallel=$(seconds all_at_once)
+cat "${files[@]}" | cmp -s - "$corpus" || { echo "files_vs_gpg: batch round trip differs" >&2; exit 1; }
+printf 'seconds  batch of 8 x 8 MiB: one at a time %.2f, in parallel %.2f (%s cores)\n' "$sequential" "$parallel" "$(nproc)"
+echo "ratio files_batch_parallel $(ratio "$sequential" "$parallel")"

@@ -1,0 +1,139 @@
+// encrypt-files [--delete-source] FILE...   each FILE to FILE.ekc under one passphrase
+// decrypt-files [--delete-source] FILE...   each FILE.ekc back to FILE
+// The flows of the desktop program's file dialogs: files are done in list order up to the
+// first failure, whose text ends the run with exit 1; the files before it stay done. A
+// progress bar is drawn on stderr when it is a terminal. Ctrl-C stops the run; the files in
+// progress are left as they were.
+#include "cli/command.h"
+#include "cli/passphrase_input.h"
+#include "files/ekc_texts.h"
+#include "files/file_batch.h"
+#include "platform/secure_memory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace kestrel::cli {
+namespace {
+
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_interrupt(int) { interrupted = true; }
+
+// Ctrl-C asks the run to stop cleanly; a second one ends the program at once.
+void catch_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+// "[#########           ]  45 %  name", redrawn in place when the percentage or file changes.
+class ProgressBar {
+ public:
+  explicit ProgressBar(const std::vector<std::filesystem::path>& files) : files_(files) {}
+
+  void file_started(std::size_t index) {
+    name_ = files_[index].filename().string();
+    draw();
+  }
+
+  void advanced(uint64_t done, uint64_t total) {
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    if (percent == percent_) return;
+    percent_ = percent;
+    draw();
+  }
+
+  void finish() const {
+    if (drawn_) std::fputc('\n', stderr);
+  }
+
+ private:
+  void draw() {
+    constexpr int kWidth = 30;
+    const int filled = std::max(0, percent_) * kWidth / 100;
+    std::fprintf(stderr, "\r[%s%s] %3d %%  %-40.40s", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, ' ').c_str(), std::max(0, percent_), name_.c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+
+  const std::vector<std::filesystem::path>& files_;
+  std::string name_;
+  int percent_ = -1;
+  bool drawn_ = false;
+};
+
+struct FilesCommand {
+  FileDirection direction = FileDirection::Encrypt;
+  bool delete_source = false;
+  std::vector<std::string> files;
+  PassphraseInput passphrase;
+
+  int run() const {
+    const bool encrypting = direction == FileDirection::Encrypt;
+    SecretString key(passphrase.read(encrypting ? "Encrypt key: " : "Decrypt key: "));
+    if (key.get().empty()) return refuse(encrypting ? ekc_text::kMissingEncryptKey : ekc_text::kMissingDecryptKey);
+    // Typed blind, so typed twice; a file or descriptor is taken as it is.
+    if (encrypting && passphrase.from_terminal()) {
+      SecretString confirm(passphrase.read("Confirm encrypt key: "));
+      if (confirm.get() != key.get()) return refuse(ekc_text::kInvalidConfirmKey);
+    }
+
+    const std::vector<std::filesystem::path> paths(files.begin(), files.end());
+    FileBatchOptions options;
+    options.direction = direction;
+    options.delete_source = delete_source;
+    options.cancel = &interrupted;
+    std::unique_ptr<ProgressBar> bar;
+    if (::isatty(STDERR_FILENO)) {
+      bar = std::make_unique<ProgressBar>(paths);
+      options.on_file_started = [&bar](std::size_t index) { bar->file_started(index); };
+      options.on_progress = [&bar](uint64_t done, uint64_t total) { bar->advanced(done, total); };
+    }
+    catch_interrupt();
+    const FileBatchResult result = run_file_batch(paths, key.get(), options);
+    if (bar) bar->finish();
+    if (!result.ok()) return refuse(result.message);
+    std::cout << (encrypting ? ekc_text::kEncrypted : ekc_text::kDecrypted) << '\n';
+    return kExitOk;
+  }
+
+  static int refuse(const std::string& text) {
+    std::cerr << text << '\n';
+    return kExitFailure;
+  }
+};
+
+Command::Run add_files_command(CLI::App& app, FileDirection direction) {
+  const bool encrypting = direction == FileDirection::Encrypt;
+  auto files = std::make_shared<FilesCommand>();
+  files->direction = direction;
+  CLI::App* command = app.add_subcommand(
+      encrypting ? "encrypt-files" : "decrypt-files",
+      encrypting ? "Compress and encrypt each FILE into FILE.ekc under one passphrase"
+                 : "Decrypt each FILE.ekc back into FILE");
+  command->add_flag("--delete-source", files->delete_source,
+                    encrypting ? "Delete each source once its .ekc file is complete"
+                               : "Delete each .ekc file once its output is complete");
+  command->add_option("FILE", files->files, encrypting ? "Files to encrypt" : ".ekc files to decrypt")->required();
+  files->passphrase.add_options(*command);
+  return [files] { return files->run(); };
+}
+
+const Command encrypt_files("30 encrypt-files",
+                            [](CLI::App& app) { return add_files_command(app, FileDirection::Encrypt); });
+const Command decrypt_files("31 decrypt-files",
+                            [](CLI::App& app) { return add_files_command(app, FileDirection::Decrypt); });
+
+}  // namespace
+}  // namespace kestrel::cli

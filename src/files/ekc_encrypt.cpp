@@ -1,0 +1,130 @@
+// File -> LZH encoder -> Blowfish OFB -> temporary output, each stage through one fixed
+// buffer, so a file of any size is encrypted in constant memory.
+#include "cipher/blowfish.h"
+#include "compress/lzh.h"
+#include "files/ekc_file.h"
+#include "files/ekc_texts.h"
+#include "platform/secure_memory.h"
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace kestrel {
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of 8-byte blocks
+constexpr uint8_t kSignature[4] = {'!', 'H', 'Z', 'L'};
+
+// Serves the source file to the encoder, one buffer at a time.
+class PlainFileSource : public ByteSource {
+ public:
+  PlainFileSource(InputFile& file, const JobControl& control) : file_(file), control_(control), buffer_(kBufferBytes) {}
+  ~PlainFileSource() override { secure_wipe(buffer_); }
+  PlainFileSource(const PlainFileSource&) = delete;
+  PlainFileSource& operator=(const PlainFileSource&) = delete;
+
+  uint64_t consumed() const noexcept { return consumed_; }
+
+ protected:
+  bool refill() override {
+    if (ended_) return false;
+    if (control_.stop_requested && control_.stop_requested()) throw ECancelled();
+    const std::size_t n = file_.read(buffer_);
+    if (n == 0) {
+      ended_ = true;
+      return false;
+    }
+    consumed_ += n;
+    if (control_.advance) control_.advance(n);
+    pos_ = buffer_.data();
+    end_ = pos_ + n;
+    return true;
+  }
+
+ private:
+  InputFile& file_;
+  const JobControl& control_;
+  std::vector<uint8_t> buffer_;
+  uint64_t consumed_ = 0;
+  bool ended_ = false;
+};
+
+// Encrypts the payload as it arrives and writes it out; finish() adds the pad bytes.
+class EncryptingSink : public ByteSink {
+ public:
+  EncryptingSink(OutputFile& output, TBlowfish& cipher)
+      : output_(output), cipher_(cipher), buffer_(kBufferBytes + TBlowCore::kBlockBytes) {
+    pos_ = buffer_.data();
+    end_ = pos_ + kBufferBytes;
+  }
+  ~EncryptingSink() override { secure_wipe(buffer_); }
+  EncryptingSink(const EncryptingSink&) = delete;
+  EncryptingSink& operator=(const EncryptingSink&) = delete;
+
+  // Writes the whole blocks held so far; a partial block waits for more bytes or the pad.
+  void flush() override {
+    const std::size_t held = static_cast<std::size_t>(pos_ - buffer_.data());
+    const std::size_t whole = held - held % TBlowCore::kBlockBytes;
+    write_blocks(whole);
+    std::memmove(buffer_.data(), buffer_.data() + whole, held - whole);
+    pos_ = buffer_.data() + (held - whole);
+  }
+
+  // Pads with p = 1..8 bytes of value p and writes the rest; the payload is then complete.
+  void finish() {
+    const std::size_t held = static_cast<std::size_t>(pos_ - buffer_.data());
+    const std::size_t pad = TBlowCore::kBlockBytes - held % TBlowCore::kBlockBytes;
+    std::memset(pos_, static_cast<int>(pad), pad);  // the buffer keeps a block of room for this
+    write_blocks(held + pad);
+    pos_ = buffer_.data();
+  }
+
+ protected:
+  void drain() override {
+    write_blocks(kBufferBytes);
+    pos_ = buffer_.data();
+  }
+
+ private:
+  void write_blocks(std::size_t count) {
+    if (count == 0) return;
+    const std::span<uint8_t> blocks(buffer_.data(), count);
+    cipher_.EncryptBlocks(blocks);
+    output_.write(blocks);
+  }
+
+  OutputFile& output_;
+  TBlowfish& cipher_;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace
+
+PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path& source, std::string_view key,
+                           bool delete_source, const JobControl& control) {
+  std::unique_ptr<InputFile> input = file_system.open_input(source);
+
+  TBlowfish cipher;
+  cipher.CipherMode = TCipherMode::OFB;
+  cipher.SetKey(key);
+  cipher.SetIV(key);
+
+  // The header needs the size before the body, so it comes from the file; the encoder must
+  // then read exactly that many bytes.
+  const uint64_t size = input->size();
+  if (size > std::numeric_limits<uint32_t>::max()) throw EFileRefused(source, ekc_reason::kTooLarge);
+
+  std::unique_ptr<OutputFile> output = file_system.create_output(encrypted_name(source));
+  PlainFileSource plain(*input, control);
+  EncryptingSink sink(*output, cipher);
+  for (const uint8_t byte : kSignature) sink.put(byte);
+  for (int shift = 0; shift < 32; shift += 8) sink.put(static_cast<uint8_t>(size >> shift));
+  TLZH().Encode(plain, sink);
+  if (plain.consumed() != size) throw EFileRefused(source, ekc_reason::kChanged);
+  sink.finish();
+  cipher.Wipe();
+  return PendingOutput(file_system, std::move(output), source, delete_source);
+}
+
+}  // namespace kestrel

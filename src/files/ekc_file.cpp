@@ -1,0 +1,35 @@
+#include "files/ekc_file.h"
+
+#include "files/ekc_texts.h"
+
+#include <string>
+
+namespace kestrel {
+
+PendingOutput::PendingOutput(FileSystem& file_system, std::unique_ptr<OutputFile> output,
+                             std::filesystem::path source, bool delete_source)
+    : file_system_(&file_system), output_(std::move(output)), source_(std::move(source)), delete_source_(delete_source) {}
+
+void PendingOutput::commit() {
+  if (!output_) return;
+  output_->commit();
+  output_.reset();
+  // Only now is the content safe in the output, so only now may the source go.
+  if (delete_source_) file_system_->remove_file(source_);
+}
+
+std::filesystem::path encrypted_name(const std::filesystem::path& source) {
+  return std::filesystem::path(source.native() + ".ekc");
+}
+
+std::filesystem::path decrypted_name(const std::filesystem::path& input) {
+  static constexpr std::string_view kExtension = ".ekc";
+  const std::string& name = input.native();
+  const bool ends_in_ekc = name.size() > kExtension.size() && name.ends_with(kExtension);
+  std::filesystem::path output(ends_in_ekc ? name.substr(0, name.size() - kExtension.size()) : std::string());
+  // "dir/.ekc" would leave "dir/", which names no file.
+  if (!ends_in_ekc || output.filename().empty()) throw EFileRefused(input, ekc_reason::kNotEkcName);
+  return output;
+}
+
+}  // namespace kestrel

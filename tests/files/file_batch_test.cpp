@@ -1,0 +1,166 @@
+// Batches: in parallel with the results of a one-at-a-time run, in list order as far as the
+// first failure, entries touching the same paths kept in order, progress and cancelling.
+#include "files/ekc_file.h"
+#include "files/ekc_texts.h"
+#include "files/file_batch.h"
+#include "files_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kKey = "batch passphrase";
+
+FileBatchResult run(const std::vector<fs::path>& files, FileDirection direction, bool delete_source,
+                    unsigned workers = 2, const std::string& key = kKey) {
+  FileBatchOptions options;
+  options.direction = direction;
+  options.delete_source = delete_source;
+  options.workers = workers;
+  return run_file_batch(files, key, options);
+}
+
+TEST(FileBatch, ParallelRunGivesTheSameFilesAsOneAtATime) {
+  ScratchFolder one, two;
+  std::vector<fs::path> files_one, files_two;
+  uint64_t total = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string content = sample(1000 + i * 23000, static_cast<uint32_t>(i));
+    total += content.size();
+    const std::string name = "f" + std::to_string(i);
+    write_file(one / name, content);
+    write_file(two / name, content);
+    files_one.push_back(one / name);
+    files_two.push_back(two / name);
+  }
+  ASSERT_TRUE(run(files_one, FileDirection::Encrypt, false, 1).ok());
+
+  FileBatchOptions options;
+  options.direction = FileDirection::Encrypt;
+  options.delete_source = true;
+  options.workers = 2;
+  uint64_t last_done = 0, last_total = 0;
+  std::vector<std::size_t> started;
+  options.on_progress = [&](uint64_t done, uint64_t of) {
+    EXPECT_GE(done, last_done);
+    last_done = done;
+    last_total = of;
+  };
+  options.on_file_started = [&](std::size_t index) { started.push_back(index); };
+  const FileBatchResult result = run_file_batch(files_two, kKey, options);
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ(result.files_done, 6u);
+  EXPECT_EQ(last_done, total);
+  EXPECT_EQ(last_total, total);
+  EXPECT_EQ(started.size(), 6u);
+
+  std::vector<fs::path> encrypted;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".ekc";
+    EXPECT_TRUE(read_file(one / name) == read_file(two / name)) << name;
+    EXPECT_FALSE(fs::exists(two / ("f" + std::to_string(i))));
+    encrypted.push_back(two / name);
+  }
+  ASSERT_TRUE(run(encrypted, FileDirection::Decrypt, true).ok());
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    EXPECT_TRUE(read_file(one / name) == read_file(two / name)) << name;
+  }
+  EXPECT_EQ(two.names().size(), 6u);
+}
+
+TEST(FileBatch, FileListedTwiceWithDeleteStopsAtTheSecondEntry) {
+  ScratchFolder dir;
+  for (const char* name : {"a", "b", "c"}) write_file(dir / name, std::string(3000, *name));
+  const FileBatchResult result = run({dir / "a", dir / "b", dir / "a", dir / "c"}, FileDirection::Encrypt, true);
+  EXPECT_EQ(result.failed_index, 2u);
+  EXPECT_EQ(result.files_done, 2u);
+  EXPECT_EQ(result.message, "Cannot open file " + (dir / "a").string());
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.ekc", "b.ekc", "c"}));
+}
+
+TEST(FileBatch, EncryptedTwiceAndBack) {
+  ScratchFolder dir;
+  const std::string content = sample(20000);
+  write_file(dir / "a", content);
+  ASSERT_TRUE(run({dir / "a"}, FileDirection::Encrypt, true).ok());
+  ASSERT_TRUE(run({dir / "a.ekc"}, FileDirection::Encrypt, true).ok());
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"a.ekc.ekc"});
+  ASSERT_TRUE(run({dir / "a.ekc.ekc"}, FileDirection::Decrypt, true).ok());
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"a.ekc"});
+  ASSERT_TRUE(run({dir / "a.ekc"}, FileDirection::Decrypt, true).ok());
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"a"});
+  EXPECT_TRUE(read_file(dir / "a") == content);
+}
+
+// a.ekc is encrypted to a.ekc.ekc before a replaces a.ekc, whichever worker is faster.
+TEST(FileBatch, EntriesSharingAPathKeepListOrder) {
+  ScratchFolder dir;
+  write_file(dir / "a", "new a");
+  write_file(dir / "old", std::string(200000, 'o'));
+  ASSERT_TRUE(run({dir / "old"}, FileDirection::Encrypt, false).ok());
+  fs::rename(dir / "old.ekc", dir / "a.ekc");
+  const std::string old_ekc = read_file(dir / "a.ekc");
+
+  ASSERT_TRUE(run({dir / "a.ekc", dir / "a"}, FileDirection::Encrypt, true).ok());
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.ekc", "a.ekc.ekc", "old"}));
+  ASSERT_TRUE(run({dir / "a.ekc.ekc"}, FileDirection::Decrypt, false).ok());
+  EXPECT_TRUE(read_file(dir / "a.ekc") == old_ekc);
+}
+
+TEST(FileBatch, WrongKeyIsReportedForTheFirstAffectedFileWithEarlierFilesDone) {
+  ScratchFolder dir;
+  std::vector<fs::path> inputs;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    write_file(dir / name, sample(30000, static_cast<uint32_t>(i)));
+    ASSERT_TRUE(run({dir / name}, FileDirection::Encrypt, true, 1, i == 2 ? "another key" : kKey).ok());
+    inputs.push_back(dir / (name + ".ekc"));
+  }
+  const FileBatchResult result = run(inputs, FileDirection::Decrypt, true);
+  EXPECT_EQ(result.failed_index, 2u);
+  EXPECT_EQ(result.files_done, 2u);
+  EXPECT_EQ(result.message, "Your decrypt key is wrong!");
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"f0", "f1", "f2.ekc", "f3.ekc"}));
+}
+
+TEST(FileBatch, KeyLongerThan56OnDecryption) {
+  ScratchFolder dir;
+  write_file(dir / "f", "text");
+  ASSERT_TRUE(run({dir / "f"}, FileDirection::Encrypt, true).ok());
+  const FileBatchResult result = run({dir / "f.ekc"}, FileDirection::Decrypt, true, 2, std::string(57, 'k'));
+  EXPECT_EQ(result.failed_index, 0u);
+  EXPECT_EQ(result.message, "Blowfish: Key must be between 1 and 56 bytes");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"f.ekc"});
+}
+
+TEST(FileBatch, CancelLeavesTheFilesInProgressUntouched) {
+  ScratchFolder dir;
+  std::vector<fs::path> files;
+  for (int i = 0; i < 3; ++i) {
+    files.push_back(dir / ("f" + std::to_string(i)));
+    write_file(files.back(), random_bytes(300000, static_cast<uint32_t>(i)));
+  }
+  std::atomic<bool> cancel{false};
+  FileBatchOptions options;
+  options.delete_source = true;
+  options.cancel = &cancel;
+  options.on_progress = [&](uint64_t, uint64_t) { cancel = true; };
+  const FileBatchResult result = run_file_batch(files, kKey, options);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.message, ekc_text::kCancelled);
+  EXPECT_EQ(result.files_done, 0u);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"f0", "f1", "f2"}));
+}
+
+TEST(FileBatch, EmptyListDoesNothing) {
+  const FileBatchResult result = run({}, FileDirection::Encrypt, true);
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(result.files_done, 0u);
+}
+
+}  // namespace

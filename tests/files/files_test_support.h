@@ -1,0 +1,211 @@
+// Shared by the .ekc tests: a scratch folder, whole-file helpers, sample contents, a file
+// layer that fails on demand, and the expected .ekc built from the components the way the
+// desktop program always built it (whole buffers: compressor stream mode Good, then
+// TBlowfish::EncryptStream).
+#pragma once
+#include "cipher/blowfish.h"
+#include "compress/lzrw1.h"
+#include "files/file_system.h"
+#include "platform/exception.h"
+#include "platform/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kestrel::test {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("kestrel_files_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  const fs::path& path() const { return path_; }
+
+  // Every name in the folder, sorted: shows leftovers such as temporary files.
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : fs::directory_iterator(path_)) result.push_back(entry.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// Text-like bytes with repeats (compressible) mixed with random stretches, reproducible.
+inline std::string sample(std::size_t size, uint32_t seed = 1) {
+  std::mt19937 random(seed);
+  static const std::string words[] = {"kestrel ", "falcon ", "hovering ", "over ", "the ", "field\r\n", "1998 "};
+  std::string s;
+  s.reserve(size);
+  while (s.size() < size) {
+    if (random() % 4 == 0) {
+      for (int i = 0; i < 40 && s.size() < size; ++i) s += static_cast<char>(random());
+    } else {
+      s += words[random() % 7];
+    }
+  }
+  s.resize(size);
+  return s;
+}
+
+inline std::string random_bytes(std::size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string s(size, '\0');
+  for (char& c : s) c = static_cast<char>(random());
+  return s;
+}
+
+// The compressed payload of the desktop program: Tlzrw1 in stream mode, mode Good.
+inline std::string reference_payload(const std::string& plain) {
+  MemoryStream input(std::vector<uint8_t>(plain.begin(), plain.end()));
+  MemoryStream payload;
+  Tlzrw1 lz;
+  lz.UseStream = true;
+  lz.InputStream = &input;
+  lz.OutputStream = &payload;
+  lz.Compress();
+  return std::string(payload.bytes().begin(), payload.bytes().end());
+}
+
+// The .ekc the desktop program wrote: EncryptStream of the payload, key = vector = passphrase.
+inline std::string reference_ekc(const std::string& plain, const std::string& key) {
+  const std::string payload = reference_payload(plain);
+  MemoryStream source(std::vector<uint8_t>(payload.begin(), payload.end()));
+  MemoryStream cipher;
+  TBlowfish bf;
+  bf.CipherMode = TCipherMode::OFB;
+  bf.SetKey(key);
+  bf.SetIV(key);
+  bf.EncryptStream(source, cipher);
+  bf.Wipe();
+  return std::string(cipher.bytes().begin(), cipher.bytes().end());
+}
+
+// Any plain bytes (payload and pad as given) encrypted the .ekc way, for damaged inputs.
+inline std::string encrypt_blocks(std::string plain_with_pad, const std::string& key) {
+  TBlowfish bf;
+  bf.CipherMode = TCipherMode::OFB;
+  bf.SetKey(key);
+  bf.SetIV(key);
+  bf.EncryptBlocks({reinterpret_cast<uint8_t*>(plain_with_pad.data()), plain_with_pad.size()});
+  return plain_with_pad;
+}
+
+inline std::string padded(std::string payload) {
+  const std::size_t pad = 8 - payload.size() % 8;
+  return payload.append(pad, static_cast<char>(pad));
+}
+
+// The local file system with faults on demand: a path that cannot be opened, a read error
+// after some bytes, a disk that fills after some bytes, a rename that fails.
+class FaultyFileSystem : public FileSystem {
+ public:
+  fs::path unopenable;
+  fs::path unreadable;
+  uint64_t readable_bytes = 0;      // of `unreadable`, before the error
+  uint64_t disk_room = UINT64_MAX;  // bytes all outputs together may write
+  bool fail_commit = false;
+
+  std::unique_ptr<InputFile> open_input(const fs::path& path) override {
+    if (path == unopenable) throw EInOutError("Cannot open file " + path.string());
+    auto file = LocalFileSystem::instance().open_input(path);
+    if (path != unreadable) return file;
+    return std::make_unique<FailingInput>(std::move(file), readable_bytes, path);
+  }
+
+  std::unique_ptr<OutputFile> create_output(const fs::path& target) override {
+    return std::make_unique<LimitedOutput>(LocalFileSystem::instance().create_output(target), *this, target);
+  }
+
+  void remove_file(const fs::path& path) noexcept override { LocalFileSystem::instance().remove_file(path); }
+
+ private:
+  class FailingInput : public InputFile {
+   public:
+    FailingInput(std::unique_ptr<InputFile> file, uint64_t readable, fs::path path)
+        : file_(std::move(file)), left_(readable), path_(std::move(path)) {}
+    uint64_t size() const override { return file_->size(); }
+    std::size_t read(std::span<uint8_t> buffer) override {
+      if (left_ == 0) throw EInOutError("I/O error reading " + path_.string());
+      const std::size_t n = file_->read(buffer.first(std::min<uint64_t>(buffer.size(), left_)));
+      left_ -= n;
+      return n;
+    }
+
+   private:
+    std::unique_ptr<InputFile> file_;
+    uint64_t left_;
+    fs::path path_;
+  };
+
+  class LimitedOutput : public OutputFile {
+   public:
+    LimitedOutput(std::unique_ptr<OutputFile> file, FaultyFileSystem& owner, fs::path target)
+        : file_(std::move(file)), owner_(owner), target_(std::move(target)) {}
+    void write(std::span<const uint8_t> bytes) override {
+      if (bytes.size() > owner_.disk_room) {
+        file_->write(bytes.first(owner_.disk_room));
+        owner_.disk_room = 0;
+        throw EInOutError("Disk full writing " + target_.string());
+      }
+      owner_.disk_room -= bytes.size();
+      file_->write(bytes);
+    }
+    void commit() override {
+      if (owner_.fail_commit) throw EInOutError("Cannot create file " + target_.string());
+      file_->commit();
+    }
+
+   private:
+    std::unique_ptr<OutputFile> file_;
+    FaultyFileSystem& owner_;
+    fs::path target_;
+  };
+};
+
+template <class Action>
+std::string error_text(Action action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+}  // namespace kestrel::test
