@@ -4,7 +4,9 @@
 // the format can see ends with exit 1 and a text on stderr; damage it cannot see (a body byte
 // replaced in place: the legacy formats carry no authentication tag) may decrypt, but then
 // only to a well-formed message.
+#include "cipher/blowfish.h"
 #include "cli_runner.h"
+#include "files/ekc_texts.h"
 #include "keys/key_manager.h"
 #include "keys/owner_file_name.h"
 #include "message/armour.h"
@@ -351,6 +353,101 @@ TEST_F(HostileCliTest, HostileKeyFiles) {
   };
   for (const KeyFileCase& c : cases) check_key_file_case(c);
   EXPECT_FALSE(fs::exists("/tmp/kestrel_robust_evil.key"));
+}
+
+// The first byte an .ekc decrypts to under a key: its OFB key stream over the first block.
+char first_plain_byte(const std::string& ekc, const std::string& key) {
+  std::string block = ekc.substr(0, 8);
+  TBlowfish bf;
+  bf.CipherMode = TCipherMode::OFB;
+  bf.SetKey(key);
+  bf.SetIV(key);
+  bf.DecryptBlocks({reinterpret_cast<uint8_t*>(block.data()), block.size()});
+  bf.Wipe();
+  return block[0];
+}
+
+struct EkcCase {
+  std::string name;
+  std::string bytes;         // the .ekc file
+  Expect expect;             // Refused or WellFormed
+  std::string text = {};     // a part of the refusal text, where only one is right
+  std::string key = "falcon passphrase";
+};
+
+// "decrypt-files --delete-source small.txt.ekc" on one damaged file: refused with exit 1 and
+// nothing written or deleted, or (damage inside the body that no check can see) a complete
+// output of the recorded size.
+void check_ekc_case(const EkcCase& c, std::size_t original_size) {
+  SCOPED_TRACE(c.name);
+  CaseFolder folder("ekc_" + c.name);
+  write_bytes(folder.work() / "key.pass", c.key + "\n");
+  write_bytes(folder.work() / "small.txt.ekc", c.bytes);
+  const Snapshot work_before = snapshot(folder.work());
+  const Snapshot outside_before = folder.outside_snapshot();
+  const RunResult result =
+      folder.run({"decrypt-files", "--delete-source", "--passphrase-file", "key.pass", "small.txt.ekc"});
+  ASSERT_TRUE(result.exited) << result.describe();
+  EXPECT_TRUE(changes(outside_before, folder.outside_snapshot()).empty());
+  const std::vector<std::string> changed = changes(work_before, snapshot(folder.work()));
+  if (result.code == 0) {
+    EXPECT_EQ(changed, (std::vector<std::string>{"- small.txt.ekc", "+ small.txt"}));
+    EXPECT_EQ(fs::file_size(folder.work() / "small.txt"), original_size);
+  } else {
+    EXPECT_EQ(result.code, 1) << result.describe();
+    EXPECT_TRUE(changed.empty()) << changed.front();
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
+  }
+  if (c.expect == Expect::Refused) {
+    EXPECT_EQ(result.code, 1) << result.describe();
+  }
+}
+
+TEST_F(HostileCliTest, DamagedEncryptedFiles) {
+  CaseFolder source("ekc_source");
+  std::string original;
+  for (int i = 0; original.size() < 300; ++i) original += "record " + std::to_string(i * 7919 % 1000) + "; ";
+  write_bytes(source.work() / "small.txt", original);
+  write_bytes(source.work() / "key.pass", "falcon passphrase\n");
+  const RunResult made = source.run({"encrypt-files", "--passphrase-file", "key.pass", "small.txt"});
+  ASSERT_EQ(made.code, 0) << made.describe();
+  const std::string ekc = read_bytes(source.work() / "small.txt.ekc");
+  ASSERT_EQ(ekc.size() % 8, 0u);
+  ASSERT_GE(ekc.size(), 32u);
+
+  std::vector<EkcCase> cases;
+  cases.push_back({"intact", ekc, Expect::WellFormed, ""});
+  // Cut at every block boundary, zero length included: the pad is gone or the body ends early.
+  for (std::size_t length = 0; length < ekc.size(); length += 8)
+    cases.push_back({"cut_to_" + std::to_string(length), ekc.substr(0, length), Expect::Refused});
+  cases.push_back({"zero_length", "", Expect::Refused, ekc_reason::kBadLength});
+  for (const std::size_t length : {std::size_t{1}, std::size_t{7}, std::size_t{13}, ekc.size() - 1, ekc.size() + 3})
+    cases.push_back({"length_" + std::to_string(length), (ekc + std::string(8, 'x')).substr(0, length),
+                     Expect::Refused, ekc_reason::kBadLength});
+  // One bit flipped: in "!", in "HZL", in the recorded size, in the pad, and in the body,
+  // where OFB turns it into one changed bit of compressed data.
+  const std::vector<std::pair<std::size_t, Expect>> flips = {
+      {0, Expect::Refused}, {2, Expect::Refused}, {4, Expect::Refused}, {7, Expect::Refused},
+      {ekc.size() - 1, Expect::Refused}, {12, Expect::WellFormed}, {ekc.size() / 2, Expect::WellFormed},
+      {ekc.size() - 10, Expect::WellFormed}};
+  for (const auto& [position, expect] : flips) {
+    std::string flipped = ekc;
+    flipped[position] = static_cast<char>(flipped[position] ^ 0x10);
+    cases.push_back({"bit_flipped_at_" + std::to_string(position), flipped, expect});
+  }
+  cases.push_back({"all_bytes_flipped", std::string(ekc.size(), '\0'), Expect::Refused});
+  // A wrong key whose first decrypted byte is "!" passes the first test; the header or the body
+  // must give it away.
+  std::string wrong_key;
+  for (int i = 0; wrong_key.empty(); ++i) {
+    const std::string candidate = "wrong key " + std::to_string(i);
+    if (first_plain_byte(ekc, candidate) == '!') wrong_key = candidate;
+  }
+  cases.push_back({"wrong_key_passing_first_test", ekc, Expect::Refused, "", wrong_key});
+  cases.push_back({"wrong_key", ekc, Expect::Refused, "", "falcon passphrasE"});
+
+  for (const EkcCase& c : cases) check_ekc_case(c, original.size());
 }
 
 }  // namespace
