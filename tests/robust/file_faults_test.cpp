@@ -274,8 +274,9 @@ TEST_P(FileFaults, ReadOnlyTargetFolder) {
 // partial files are not.
 TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
   Batch batch;
+  const std::size_t scale = under_sanitizer() ? 8 : 1;
   for (int i = 0; i < 6; ++i)
-    batch["file" + std::to_string(i)] = i % 2 ? random_bytes(300000, 10 + i) : sample(600000, 20 + i);
+    batch["file" + std::to_string(i)] = i % 2 ? random_bytes(300000 / scale, 10 + i) : sample(600000 / scale, 20 + i);
   const fs::path root = fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid()));
   const fs::path capture = root / "capture";
   fs::create_directories(capture);
@@ -289,8 +290,9 @@ TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
   };
 
   // How long a whole run takes, to spread the cuts over it.
+  const fs::path full_dir = lay_out("power_full", batch, direction());
   const auto begin = std::chrono::steady_clock::now();
-  const RunResult full = wait_cli(start(lay_out("power_full", batch, direction())), capture, default_limit());
+  const RunResult full = wait_cli(start(full_dir), capture, default_limit());
   ASSERT_EQ(full.code, 0) << full.describe();
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
 
