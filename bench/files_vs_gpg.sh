@@ -39,10 +39,12 @@ cp "$corpus" "$work/ours/corpus"
 ours_encrypt=$(seconds "$cli" encrypt-files --delete-source --passphrase-file "$key" "$work/ours/corpus")
 ours_decrypt=$(seconds "$cli" decrypt-files --delete-source --passphrase-file "$key" "$work/ours/corpus.ekc")
 cmp -s "$work/ours/corpus" "$corpus" || { echo "files_vs_gpg: our round trip differs" >&2; exit 1; }
+rm -f "$work/ours/corpus"
 gpg_options=(--batch --yes --quiet --pinentry-mode loopback --passphrase-file "$key")
 gpg_encrypt=$(seconds gpg "${gpg_options[@]}" --symmetric -o "$work/corpus.gpg" "$corpus")
 gpg_decrypt=$(seconds gpg "${gpg_options[@]}" -o "$work/corpus.out" --decrypt "$work/corpus.gpg")
 cmp -s "$work/corpus.out" "$corpus" || { echo "files_vs_gpg: gpg round trip differs" >&2; exit 1; }
+rm -f "$work/corpus.gpg" "$work/corpus.out"
 printf 'seconds  ours encrypt %.2f decrypt %.2f | gpg encrypt %.2f decrypt %.2f (64 MiB)\n' \
   "$ours_encrypt" "$ours_decrypt" "$gpg_encrypt" "$gpg_decrypt"
 echo "ratio files_encrypt_vs_gpg $(ratio "$gpg_encrypt" "$ours_encrypt")"

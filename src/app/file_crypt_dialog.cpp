@@ -1,5 +1,6 @@
 #include "file_crypt_dialog.h"
 
+#include "default_handler.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
@@ -102,7 +103,7 @@ FileCryptDialog::FileCryptDialog(Shell& shell, FileDirection direction, const Te
   buttons->addWidget(BitBtn2);
   column_->addLayout(buttons);
 
-  connect(SpeedButton1, &QToolButton::clicked, this, &FileCryptDialog::SpeedButton1Click);
+  connect_guarded(SpeedButton1, &QToolButton::clicked, this, shell_, &FileCryptDialog::SpeedButton1Click);
 }
 
 FileCryptDialog::~FileCryptDialog() {

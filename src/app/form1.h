@@ -27,9 +27,9 @@ namespace kestrel::app {
 
 class TForm2;
 class TForm3;
+class TForm8;
 class TForm6;
 class TForm7;
-class TForm8;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "form6.h"
 
+#include "default_handler.h"
 #include "files/ekc_texts.h"
 #include "qt_text.h"
 
@@ -38,10 +39,10 @@ TForm6::TForm6(Shell& shell, QWidget* parent) : FileCryptDialog(shell, FileDirec
   column()->insertWidget(column()->indexOf(KeyGroup) + 1, ConfirmGroup);
   Edit2Change();
 
-  connect(Edit2, &QLineEdit::textChanged, this, &TForm6::Edit2Change);
-  connect(WM, &QCheckBox::clicked, this, &TForm6::WMClick);
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
+  connect_guarded(Edit2, &QLineEdit::textChanged, this, shell_, &TForm6::Edit2Change);
+  connect_guarded(WM, &QCheckBox::clicked, this, shell_, &TForm6::WMClick);
+  connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm6::BitBtn1Click);
+  connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm6::BitBtn2Click);
 }
 
 // The confirmation can be typed only once there is a key; silver shows that it cannot.

@@ -1,5 +1,6 @@
 #include "form7.h"
 
+#include "default_handler.h"
 #include "files/ekc_texts.h"
 #include "qt_text.h"
 
@@ -27,9 +28,9 @@ TForm7::TForm7(Shell& shell, QWidget* parent) : FileCryptDialog(shell, FileDirec
   // No limit of its own: a key longer than 56 characters is refused by the cipher, with its text.
   Edit2->setMaxLength(std::numeric_limits<int>::max());
 
-  connect(WM, &QCheckBox::clicked, this, &TForm7::WMClick);
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm7::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm7::BitBtn2Click);
+  connect_guarded(WM, &QCheckBox::clicked, this, shell_, &TForm7::WMClick);
+  connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm7::BitBtn1Click);
+  connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm7::BitBtn2Click);
 }
 
 void TForm7::WMClick() { toggle_mask(Edit2); }

@@ -26,16 +26,15 @@ void LzhDecoder::build_top_table() {
   huffman_.unwatch_all();
   huffman_.watch(kRoot);
   for (unsigned prefix = 0; prefix < (1u << kTopBits); ++prefix) {
-    int child = huffman_.child(kRoot);
     int node = kRoot;
     int bits = 0;
-    while (bits < kTopBits && child < kNodes) {
-      node = child + static_cast<int>((prefix >> (kTopBits - 1 - bits)) & 1);
-      huffman_.watch(node);
-      child = huffman_.child(node);
+    while (bits < kTopBits) {
+      node = huffman_.child(node) + static_cast<int>((prefix >> (kTopBits - 1 - bits)) & 1);
       ++bits;
+      if (huffman_.child(node) >= kNodes || bits == kTopBits) break;
+      huffman_.watch(node);  // its child value leads on
     }
-    top_[prefix] = {static_cast<uint16_t>(child), static_cast<uint16_t>(node), static_cast<uint8_t>(bits)};
+    top_[prefix] = {static_cast<uint16_t>(node), static_cast<uint8_t>(bits)};
   }
 }
 
@@ -55,8 +54,8 @@ LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sin
     const TopEntry top = top_[in.bits >> (64 - kTopBits)];
     uint64_t bits = in.bits << top.bits;
     int available = in.available - top.bits;
-    int child = top.child;
     int node = top.node;
+    int child = huffman_.child(node);
     while (child < kNodes) {
       if (available == 0) {
         in.bits = bits;

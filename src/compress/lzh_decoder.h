@@ -28,12 +28,13 @@ class LzhDecoder {
   void build_top_table();
 
   // The first kTopBits levels of the current tree at once: for each kTopBits-bit prefix, the
-  // child value reached and how many bits that took (fewer when a leaf comes first). Rebuilt
-  // when a node it went through changes, which is rare except near the start.
+  // node it leads to (a leaf when one comes first) and how many bits that took. An entry stays
+  // right while the child values it followed (inner nodes above kTopBits) are unchanged; the
+  // table is rebuilt when one of those changes, which is rare except near the start. The end
+  // nodes themselves may change freely: the walk reads their child values afresh.
   static constexpr int kTopBits = 5;
   struct TopEntry {
-    uint16_t child;
-    uint16_t node;  // the last node passed, whose child value that is
+    uint16_t node;
     uint8_t bits;
   };
   TopEntry top_[1 << kTopBits];

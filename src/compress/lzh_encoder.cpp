@@ -41,7 +41,7 @@ inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& gre
 // do, so each comparison starts at the shorter of those two common lengths.
 void LzhEncoder::insert(int r) {
   const uint8_t* key = &text_[r];
-  int p = kTreeRoots + key[0];
+  size_t p = kTreeRoots + key[0];  // unsigned: indexes without sign extension
   child_[r][0] = child_[r][1] = kEmpty;
   int best_length = 0;
   int best_position = 0;
@@ -49,7 +49,7 @@ void LzhEncoder::insert(int r) {
   int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
   int agree_greater = 1;  // and with the smallest greater node
   for (;;) {
-    const int next = child_[p][side];
+    const size_t next = child_[p][side];
     if (next == kEmpty) {
       child_[p][side] = static_cast<uint16_t>(r);
       parent_[r] = static_cast<uint16_t>(p);
@@ -61,7 +61,7 @@ void LzhEncoder::insert(int r) {
     bool greater = false;
     const int length = common_length(key, &text_[p], std::min(agree_smaller, agree_greater), greater);
     if (length > kThreshold) {
-      const int position = ((r - p) & (kWindow - 1)) - 1;
+      const int position = ((r - static_cast<int>(p)) & (kWindow - 1)) - 1;
       if (length > best_length) {
         best_position = position;
         best_length = length;
@@ -81,7 +81,7 @@ void LzhEncoder::insert(int r) {
   child_[r][1] = child_[p][1];
   parent_[child_[p][0]] = static_cast<uint16_t>(r);
   parent_[child_[p][1]] = static_cast<uint16_t>(r);
-  const int up = parent_[p];
+  const size_t up = parent_[p];
   child_[up][child_[up][1] == p] = static_cast<uint16_t>(r);
   parent_[p] = kEmpty;
 }

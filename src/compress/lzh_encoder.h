@@ -1,6 +1,6 @@
 // The LZH encoder's working state: the text window, the 256 binary search trees that find the
 // longest (and, among equals, nearest) earlier match, and the adaptive Huffman model. About
-// 30 KB, obtained once per Encode.
+// 35 KB, obtained once per Encode.
 #pragma once
 #include <cstdint>
 

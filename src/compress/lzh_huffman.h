@@ -7,6 +7,7 @@
 // Every operation stays inside the arrays for any sequence of symbols below kSymbols.
 #pragma once
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -72,19 +73,19 @@ class LzhHuffman {
       watched_changed_ = true;
       leaf_node = parent_[kNodes + symbol];  // the rebuild moves the leaves
     }
-    int c = leaf_node;
+    size_t c = static_cast<size_t>(leaf_node);  // unsigned: indexes without sign extension
     do {
       const unsigned k = ++freq_[c];
       if (k > freq_[c + 1]) {
         // The nodes after c that still hold k - 1 (sorted order: exactly those below k).
-        const int l = last_equal(c + 1, k - 1);
+        const auto l = static_cast<size_t>(last_equal(static_cast<int>(c) + 1, k - 1));
         if constexpr (kWatch) watched_changed_ |= (watched_[c] | watched_[l]) != 0;
         freq_[c] = freq_[l];
         freq_[l] = static_cast<uint16_t>(k);
-        const int i = child_[c];
+        const size_t i = child_[c];
         parent_[i] = static_cast<uint16_t>(l);
         if (i < kNodes) parent_[i + 1] = static_cast<uint16_t>(l);
-        const int j = child_[l];
+        const size_t j = child_[l];
         child_[l] = static_cast<uint16_t>(i);
         parent_[j] = static_cast<uint16_t>(c);
         if (j < kNodes) parent_[j + 1] = static_cast<uint16_t>(c);

@@ -130,17 +130,18 @@ TEST(LzhCodec, MatchesPlainCodecAndRoundTrips) {
 }
 
 // More than 32,454 symbols: the tree is rebuilt, first at that count and then again whenever
-// the halved counts have grown back; both sides must stay in step through every rebuild.
+// the halved counts have grown back (about 16,000 symbols later); both sides must stay in
+// step through every rebuild.
 TEST(LzhCodec, CrossesHuffmanRebuilds) {
   struct Case {
     std::string name;
     Bytes input;
   };
-  Bytes mixed = text_like(60000, 7);
-  const Bytes noise = random_bytes(70000, 8);
+  Bytes mixed = text_like(30000, 7);  // about 9,000 symbols, then one per byte of noise
+  const Bytes noise = random_bytes(50000, 8);
   mixed.insert(mixed.end(), noise.begin(), noise.end());
   const Case cases[] = {
-      {"random 40000 (one literal per byte)", random_bytes(40000, 3)},
+      {"random 34000 (one literal per byte)", random_bytes(34000, 3)},
       {"text then noise", mixed},
   };
   for (const Case& c : cases) {

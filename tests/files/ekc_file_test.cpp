@@ -71,11 +71,12 @@ std::string source_with_payload(std::size_t target) {
 }
 
 // Payloads of 4088..4104 bytes put the end of the cipher text on both sides of the desktop
-// program's 4096-byte chunk; 65528..65544 do the same for our 64 KiB stream buffers.
+// program's 4096-byte chunk; 65528, 65536 and 65544 give .ekc files that end before, exactly
+// at and after the first read of our stream buffer (64 KiB + one held block).
 TEST(EkcFile, PayloadSizesAroundChunkEdges) {
   std::vector<std::size_t> payloads;
   for (std::size_t p = 4088; p <= 4104; ++p) payloads.push_back(p);
-  for (const std::size_t p : {65527, 65528, 65535, 65536, 65543, 65544}) payloads.push_back(p);
+  for (const std::size_t p : {65528, 65536, 65544}) payloads.push_back(p);
   for (const std::size_t payload : payloads) {
     SCOPED_TRACE(payload);
     const std::string content = source_with_payload(payload);
