@@ -1,0 +1,323 @@
+// Faults across the .ekc flows, in both directions and with the source deleted after each
+// file: a disk that fills at every single write of a batch, a source that disappears between
+// listing and reading, a target folder that takes no new files, and a power cut (the real
+// program killed with SIGKILL at random moments of a batch). After each, every file is either
+// still there unchanged or has its complete, decryptable counterpart beside it.
+#include "../files/files_test_support.h"
+#include "cli_runner.h"
+#include "files/ekc_file.h"
+#include "files/file_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <random>
+
+namespace kestrel::robust {
+namespace {
+
+using test::random_bytes;
+using test::read_file;
+
+// The .ekc the desktop program wrote for a content, computed once per content.
+std::string reference_ekc(const std::string& content, const std::string& key) {
+  static std::map<std::pair<std::string, std::string>, std::string> made;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  auto it = made.find({content, key});
+  if (it == made.end()) it = made.emplace(std::pair{content, key}, test::reference_ekc(content, key)).first;
+  return it->second;
+}
+using test::sample;
+using test::write_file;
+
+const std::string kKey = "power cut key";
+
+// The local file system with faults chosen by count: the n-th write of all outputs together
+// is cut short (half of it written) as on a full disk, or the n-th commit fails; an input
+// path can be made to vanish just before it is opened; targets in one folder cannot be made.
+class CountingFaultyFileSystem : public FileSystem {
+ public:
+  uint64_t fail_write = 0;   // 1-based; 0 never
+  uint64_t fail_commit = 0;  // 1-based; 0 never
+  fs::path vanishing;        // removed when the flow opens it
+  fs::path read_only_folder;
+
+  uint64_t writes() const { return writes_; }
+  uint64_t commits() const { return commits_; }
+
+  std::unique_ptr<InputFile> open_input(const fs::path& path) override {
+    if (path == vanishing) fs::remove(path);
+    return LocalFileSystem::instance().open_input(path);
+  }
+  std::unique_ptr<OutputFile> create_output(const fs::path& target) override {
+    if (!read_only_folder.empty() && target.parent_path() == read_only_folder)
+      throw EInOutError("Cannot create file " + target.string());
+    return std::make_unique<Output>(LocalFileSystem::instance().create_output(target), *this, target);
+  }
+  void remove_file(const fs::path& path) noexcept override { LocalFileSystem::instance().remove_file(path); }
+
+ private:
+  class Output : public OutputFile {
+   public:
+    Output(std::unique_ptr<OutputFile> file, CountingFaultyFileSystem& owner, fs::path target)
+        : file_(std::move(file)), owner_(owner), target_(std::move(target)) {}
+    void write(std::span<const uint8_t> bytes) override {
+      {
+        std::lock_guard lock(owner_.mutex_);
+        if (++owner_.writes_ == owner_.fail_write) {
+          file_->write(bytes.first(bytes.size() / 2));
+          throw EInOutError("Disk full writing " + target_.string());
+        }
+      }
+      file_->write(bytes);
+    }
+    void commit() override {
+      {
+        std::lock_guard lock(owner_.mutex_);
+        if (++owner_.commits_ == owner_.fail_commit) throw EInOutError("I/O error writing " + target_.string());
+      }
+      file_->commit();
+    }
+
+   private:
+    std::unique_ptr<OutputFile> file_;
+    CountingFaultyFileSystem& owner_;
+    fs::path target_;
+  };
+
+  std::mutex mutex_;
+  uint64_t writes_ = 0;
+  uint64_t commits_ = 0;
+};
+
+// A batch: names and contents (compressible, random, empty, larger than one buffer).
+using Batch = std::map<std::string, std::string>;
+
+Batch small_batch() {
+  return {{"a.txt", sample(3000, 1)}, {"b.bin", random_bytes(150000, 2)}, {"c.empty", ""}, {"d.txt", sample(200000, 3)}};
+}
+
+// Decrypts an .ekc file with the library into a scratch folder and returns the content.
+std::string decrypt_copy(const fs::path& ekc, const std::string& key) {
+  const fs::path check = fs::temp_directory_path() / ("kestrel_robust_check_" + std::to_string(::getpid()));
+  fs::remove_all(check);
+  fs::create_directories(check);
+  fs::copy_file(ekc, check / "x.ekc");
+  std::string content;
+  try {
+    decrypt_file(LocalFileSystem::instance(), check / "x.ekc", key, false).commit();
+    content = read_file(check / "x");
+  } catch (const std::exception& e) {
+    content = std::string("(refused: ") + e.what() + ")";
+  }
+  fs::remove_all(check);
+  return content;
+}
+
+// Nothing lost: each entry is still there unchanged, or its counterpart is complete; and a
+// counterpart under its final name is never partial. Encrypting, the counterpart is the
+// .ekc (checked by decrypting it); decrypting, it is the plain file.
+void expect_nothing_lost(const fs::path& dir, const Batch& batch, FileDirection direction, const std::string& context) {
+  SCOPED_TRACE(context);
+  for (const auto& [name, content] : batch) {
+    const fs::path plain = dir / name;
+    const fs::path ekc = dir / (name + ".ekc");
+    if (direction == FileDirection::Encrypt) {
+      const bool source_intact = fs::exists(plain) && read_file(plain) == content;
+      const bool output_complete = fs::exists(ekc) && decrypt_copy(ekc, kKey) == content;
+      EXPECT_TRUE(source_intact || output_complete) << name;
+      if (fs::exists(ekc)) {
+        EXPECT_TRUE(output_complete) << name << ".ekc is partial";
+      }
+      if (fs::exists(plain)) {
+        EXPECT_TRUE(source_intact) << name << " changed";
+      }
+    } else {
+      const bool input_intact = fs::exists(ekc) && read_file(ekc) == reference_ekc(content, kKey);
+      const bool output_complete = fs::exists(plain) && read_file(plain) == content;
+      EXPECT_TRUE(input_intact || output_complete) << name;
+      if (fs::exists(plain)) {
+        EXPECT_TRUE(output_complete) << name << " is partial";
+      }
+      if (fs::exists(ekc)) {
+        EXPECT_TRUE(input_intact) << name << ".ekc changed";
+      }
+    }
+  }
+}
+
+// A fresh folder holding the batch as sources of the given direction.
+fs::path lay_out(const std::string& name, const Batch& batch, FileDirection direction) {
+  const fs::path dir = fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid())) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [file, content] : batch) {
+    if (direction == FileDirection::Encrypt) write_file(dir / file, content);
+    else write_file(dir / (file + ".ekc"), reference_ekc(content, kKey));
+  }
+  return dir;
+}
+
+std::vector<fs::path> inputs(const fs::path& dir, const Batch& batch, FileDirection direction) {
+  std::vector<fs::path> result;
+  for (const auto& [file, content] : batch)
+    result.push_back(dir / (direction == FileDirection::Encrypt ? file : file + ".ekc"));
+  return result;
+}
+
+std::size_t leftover_temporaries(const fs::path& dir) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".tmp") ++count;
+  return count;
+}
+
+class FileFaults : public ::testing::TestWithParam<FileDirection> {
+ protected:
+  void TearDown() override {
+    fs::remove_all(fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid())));
+  }
+  FileDirection direction() const { return GetParam(); }
+};
+
+TEST_P(FileFaults, DiskFullAtEveryWriteAndEveryCommit) {
+  const Batch batch = small_batch();
+  CountingFaultyFileSystem counting;
+  {
+    const fs::path dir = lay_out("count", batch, direction());
+    FileBatchOptions options;
+    options.direction = direction();
+    options.file_system = &counting;
+    ASSERT_TRUE(run_file_batch(inputs(dir, batch, direction()), kKey, options).ok());
+  }
+  ASSERT_GT(counting.writes(), batch.size());
+  for (const unsigned workers : {1u, 2u}) {
+    for (uint64_t n = 1; n <= counting.writes() + counting.commits(); ++n) {
+      const bool at_commit = n > counting.writes();
+      const std::string context = std::to_string(workers) + " workers, fault at " +
+                                  (at_commit ? "commit " + std::to_string(n - counting.writes()) : "write " + std::to_string(n));
+      const fs::path dir = lay_out("disk_full", batch, direction());
+      CountingFaultyFileSystem faulty;
+      (at_commit ? faulty.fail_commit : faulty.fail_write) = at_commit ? n - counting.writes() : n;
+      FileBatchOptions options;
+      options.direction = direction();
+      options.delete_source = true;
+      options.workers = workers;
+      options.file_system = &faulty;
+      const FileBatchResult result = run_file_batch(inputs(dir, batch, direction()), kKey, options);
+      EXPECT_FALSE(result.ok()) << context;
+      EXPECT_NE(result.message.find(at_commit ? "I/O error writing" : "Disk full writing"), std::string::npos)
+          << context << ": " << result.message;
+      expect_nothing_lost(dir, batch, direction(), context);
+      EXPECT_EQ(leftover_temporaries(dir), 0u) << context;
+    }
+  }
+}
+
+TEST_P(FileFaults, SourceVanishingBetweenListingAndReading) {
+  const Batch batch = small_batch();
+  for (std::size_t vanish = 0; vanish < batch.size(); ++vanish) {
+    const fs::path dir = lay_out("vanish", batch, direction());
+    const std::vector<fs::path> files = inputs(dir, batch, direction());
+    CountingFaultyFileSystem faulty;
+    faulty.vanishing = files[vanish];
+    FileBatchOptions options;
+    options.direction = direction();
+    options.delete_source = true;
+    options.file_system = &faulty;
+    const FileBatchResult result = run_file_batch(files, kKey, options);
+    EXPECT_EQ(result.failed_index, vanish);
+    EXPECT_EQ(result.files_done, vanish);
+    EXPECT_EQ(result.message, "Cannot open file " + files[vanish].string());
+    Batch kept = batch;
+    kept.erase(std::next(kept.begin(), static_cast<std::ptrdiff_t>(vanish)));  // gone by another hand
+    expect_nothing_lost(dir, kept, direction(), "vanished " + files[vanish].string());
+  }
+}
+
+TEST_P(FileFaults, ReadOnlyTargetFolder) {
+  const Batch batch = small_batch();
+  const fs::path dir = lay_out("read_only", batch, direction());
+  const std::vector<fs::path> files = inputs(dir, batch, direction());
+  CountingFaultyFileSystem faulty;
+  faulty.read_only_folder = dir;
+  FileBatchOptions options;
+  options.direction = direction();
+  options.delete_source = true;
+  options.file_system = &faulty;
+  const FileBatchResult result = run_file_batch(files, kKey, options);
+  EXPECT_EQ(result.failed_index, 0u);
+  EXPECT_EQ(result.files_done, 0u);
+  expect_nothing_lost(dir, batch, direction(), "read-only folder");
+  for (const fs::path& file : files) EXPECT_TRUE(fs::exists(file)) << file;
+
+  // Without root rights a real read-only folder does the same through the program.
+  if (::geteuid() != 0) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<std::string> arguments{direction() == FileDirection::Encrypt ? "encrypt-files" : "decrypt-files",
+                                       "--delete-source", "--passphrase-fd", "0"};
+    for (const fs::path& file : files) arguments.push_back(file.string());
+    const fs::path pass = dir.parent_path() / "pass";
+    write_file(pass, kKey + "\n");
+    const RunResult run = wait_cli(spawn_cli(dir.parent_path(), arguments, dir.parent_path(), pass),
+                                   dir.parent_path(), default_limit());
+    EXPECT_EQ(run.code, 1) << run.describe();
+    fs::permissions(dir, fs::perms::owner_all);
+    expect_nothing_lost(dir, batch, direction(), "read-only folder, real");
+  }
+}
+
+// The real program with --delete-source, killed at a random moment of its run: a power cut
+// for everything the program itself does. Leftover temporary files are allowed; lost or
+// partial files are not.
+TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
+  Batch batch;
+  const std::size_t scale = under_sanitizer() ? 8 : 1;
+  for (int i = 0; i < 6; ++i)
+    batch["file" + std::to_string(i)] = i % 2 ? random_bytes(300000 / scale, 10 + i) : sample(600000 / scale, 20 + i);
+  const fs::path root = fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid()));
+  const fs::path capture = root / "capture";
+  fs::create_directories(capture);
+  const fs::path pass = root / "pass";
+  write_file(pass, kKey + "\n");
+  auto start = [&](const fs::path& dir) {
+    std::vector<std::string> arguments{direction() == FileDirection::Encrypt ? "encrypt-files" : "decrypt-files",
+                                       "--delete-source", "--passphrase-file", pass.string()};
+    for (const fs::path& file : inputs(dir, batch, direction())) arguments.push_back(file.filename().string());
+    return spawn_cli(dir, arguments, capture);
+  };
+
+  // How long a whole run takes, to spread the cuts over it.
+  const fs::path full_dir = lay_out("power_full", batch, direction());
+  const auto begin = std::chrono::steady_clock::now();
+  const RunResult full = wait_cli(start(full_dir), capture, default_limit());
+  ASSERT_EQ(full.code, 0) << full.describe();
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+
+  std::mt19937 random(direction() == FileDirection::Encrypt ? 1234 : 4321);
+  const int cuts = under_sanitizer() ? 6 : 16;
+  int mid_batch = 0;  // cuts that left some files done and some not
+  for (int cut = 0; cut < cuts; ++cut) {
+    const fs::path dir = lay_out("power_cut", batch, direction());
+    const auto delay = std::chrono::microseconds(random() % static_cast<uint64_t>(whole.count() + 1));
+    const pid_t pid = start(dir);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    const RunResult result = wait_cli(pid, capture, default_limit());
+    EXPECT_TRUE(result.signal == SIGKILL || result.code == 0) << result.describe();
+    expect_nothing_lost(dir, batch, direction(), "killed after " + std::to_string(delay.count()) + " us");
+    std::size_t inputs_left = 0;
+    for (const fs::path& file : inputs(dir, batch, direction())) inputs_left += fs::exists(file) ? 1 : 0;
+    if (inputs_left > 0 && inputs_left < batch.size()) ++mid_batch;
+  }
+  std::printf("%d of %d cuts fell between the first and the last file of the batch\n", mid_batch, cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, FileFaults,
+                         ::testing::Values(FileDirection::Encrypt, FileDirection::Decrypt),
+                         [](const auto& info) { return info.param == FileDirection::Encrypt ? "Encrypt" : "Decrypt"; });
+
+}  // namespace
+}  // namespace kestrel::robust

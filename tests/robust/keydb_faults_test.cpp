@@ -1,0 +1,75 @@
+// The key database under a power cut: "keys add" and "keys delete" on a large PublicKeys.db,
+// the real program killed with SIGKILL at random moments. Afterwards the database is exactly
+// the old one or exactly the new one: no line lost, cut or doubled.
+#include "cli_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kestrel::robust {
+namespace {
+
+std::string key_line(std::size_t i) {
+  std::string key(44, '+');
+  std::size_t v = i * 2654435761u;
+  for (char& c : key) c = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"[(v = v * 6364136223846793005u + 1442695040888963407u) >> 58];
+  return "Owner " + std::to_string(i) + ";" + key + ";";
+}
+
+TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
+  CaseFolder folder("keydb_power_cut");
+  const std::size_t lines = under_sanitizer() ? 20000 : 100000;
+  std::string database;
+  for (std::size_t i = 0; i < lines; ++i) database += key_line(i) + "\r\n";
+  const std::string added_line = key_line(lines + 1);
+  write_bytes(folder.work() / "new.key", added_line);
+
+  struct Operation {
+    std::vector<std::string> arguments;
+    std::string after;  // the database when the operation is complete
+  };
+  const std::size_t deleted = lines / 2;  // 1-based line number
+  std::string without;
+  for (std::size_t i = 0; i < lines; ++i)
+    if (i + 1 != deleted) without += key_line(i) + "\r\n";
+  const std::vector<Operation> operations = {
+      {{"keys", "add", "new.key"}, database + added_line + "\r\n"},
+      {{"keys", "delete", std::to_string(deleted)}, without},
+  };
+
+  std::mt19937 random(99);
+  const int cuts = under_sanitizer() ? 8 : 16;
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.arguments[1]);
+    write_bytes(folder.work() / "PublicKeys.db", database);
+    const auto begin = std::chrono::steady_clock::now();
+    const RunResult full = folder.run(operation.arguments);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    ASSERT_EQ(full.code, 0) << full.describe();
+    ASSERT_EQ(read_bytes(folder.work() / "PublicKeys.db"), operation.after);
+
+    int completed = 0;
+    for (int cut = 0; cut < cuts; ++cut) {
+      write_bytes(folder.work() / "PublicKeys.db", database);
+      const auto delay = std::chrono::microseconds(random() % static_cast<uint64_t>(whole.count() + 1));
+      const pid_t pid = spawn_cli(folder.work(), operation.arguments, folder.capture());
+      std::this_thread::sleep_for(delay);
+      ::kill(pid, SIGKILL);
+      const RunResult result = wait_cli(pid, folder.capture(), default_limit());
+      EXPECT_TRUE(result.signal == SIGKILL || result.code == 0) << result.describe();
+      const std::string now = read_bytes(folder.work() / "PublicKeys.db");
+      EXPECT_TRUE(now == database || now == operation.after)
+          << "killed after " << delay.count() << " us: " << now.size() << " bytes";
+      completed += now == operation.after ? 1 : 0;
+      // A cut may leave a hidden temporary file behind; it never holds the only copy.
+      for (const auto& entry : fs::directory_iterator(folder.work()))
+        if (entry.path().extension() == ".tmp") fs::remove(entry.path());
+    }
+    std::printf("%s: %d of %d cuts came after the new database was in place\n", operation.arguments[1].c_str(),
+                completed, cuts);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::robust
