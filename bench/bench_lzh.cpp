@@ -55,25 +55,6 @@ const Bytes& corpus() {
   return bytes;
 }
 
-class SpanSource : public kestrel::ByteSource {
- public:
-  explicit SpanSource(const Bytes& bytes) : bytes_(bytes) {}
-
- protected:
-  bool refill() override {  // 32 KiB pieces, as the compressor component serves them
-    if (next_ == bytes_.size()) return false;
-    const size_t n = std::min<size_t>(32768, bytes_.size() - next_);
-    pos_ = bytes_.data() + next_;
-    end_ = pos_ + n;
-    next_ += n;
-    return true;
-  }
-
- private:
-  const Bytes& bytes_;
-  size_t next_ = 0;
-};
-
 // Writes into a buffer of known size, like inflate into its preallocated output.
 class FixedSink : public kestrel::ByteSink {
  public:
@@ -91,29 +72,10 @@ class FixedSink : public kestrel::ByteSink {
   Bytes& out_;
 };
 
-class VectorSink : public kestrel::ByteSink {
- public:
-  explicit VectorSink(size_t reserve) {
-    bytes.reserve(reserve);
-    pos_ = buffer_;
-    end_ = buffer_ + sizeof buffer_;
-  }
-  void flush() override {
-    bytes.insert(bytes.end(), buffer_, pos_);
-    pos_ = buffer_;
-  }
-  Bytes bytes;
-
- protected:
-  void drain() override { flush(); }
-
- private:
-  uint8_t buffer_[32768];
-};
-
 Bytes lzh_compress(const Bytes& input) {
-  SpanSource source(input);
-  VectorSink sink(input.size() / 2);
+  kestrel::MemoryByteSource source(input, 32768);  // 32 KiB pieces, as the component serves them
+  kestrel::MemoryByteSink sink;
+  sink.bytes.reserve(input.size() / 2);
   kestrel::TLZH().Encode(source, sink);
   sink.flush();
   return sink.bytes;
@@ -167,7 +129,7 @@ void BM_LzhDecompress(benchmark::State& state) {
   const Bytes& body = lzh_body();
   Bytes out(input.size());
   for (auto _ : state) {
-    SpanSource source(body);
+    kestrel::MemoryByteSource source(body, 32768);
     FixedSink sink(out);
     kestrel::TLZH().Decode(static_cast<uint32_t>(input.size()), source, sink);
     benchmark::DoNotOptimize(out.data());

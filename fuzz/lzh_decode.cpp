@@ -11,25 +11,6 @@
 
 namespace {
 
-class SpanSource : public kestrel::ByteSource {
- public:
-  SpanSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
- protected:
-  bool refill() override {
-    if (given_ || size_ == 0) return false;
-    given_ = true;
-    pos_ = data_;
-    end_ = data_ + size_;
-    return true;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  bool given_ = false;
-};
-
 class CountingSink : public kestrel::ByteSink {
  public:
   CountingSink() {
@@ -56,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t count = (static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8)
                          << (data[2] & 3) * 2;
   const uint32_t capped = count > (1u << 20) ? 1u << 20 : count;
-  SpanSource source(data + 3, size - 3);
+  kestrel::MemoryByteSource source({data + 3, size - 3});
   CountingSink sink;
   const kestrel::LzhDecodeStats stats = kestrel::TLZH().Decode(capped, source, sink);
   sink.flush();

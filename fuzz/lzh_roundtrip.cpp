@@ -9,56 +9,14 @@
 #include "compress/byte_stream.h"
 #include "compress/lzh.h"
 
-namespace {
-
-class SpanSource : public kestrel::ByteSource {
- public:
-  SpanSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
- protected:
-  bool refill() override {
-    if (given_ || size_ == 0) return false;
-    given_ = true;
-    pos_ = data_;
-    end_ = data_ + size_;
-    return true;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  bool given_ = false;
-};
-
-class VectorSink : public kestrel::ByteSink {
- public:
-  VectorSink() {
-    pos_ = buffer_;
-    end_ = buffer_ + sizeof buffer_;
-  }
-  void flush() override {
-    bytes.insert(bytes.end(), buffer_, pos_);
-    pos_ = buffer_;
-  }
-  std::vector<uint8_t> bytes;
-
- protected:
-  void drain() override { flush(); }
-
- private:
-  uint8_t buffer_[1024];
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SpanSource source(data, size);
-  VectorSink body;
+  kestrel::MemoryByteSource source({data, size});
+  kestrel::MemoryByteSink body;
   if (kestrel::TLZH().Encode(source, body) != size) std::abort();
   body.flush();
 
-  SpanSource body_source(body.bytes.data(), body.bytes.size());
-  VectorSink out;
+  kestrel::MemoryByteSource body_source(body.bytes);
+  kestrel::MemoryByteSink out;
   const auto stats = kestrel::TLZH().Decode(static_cast<uint32_t>(size), body_source, out);
   out.flush();
   if (out.bytes.size() != size || (size != 0 && std::memcmp(out.bytes.data(), data, size) != 0)) std::abort();

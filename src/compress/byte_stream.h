@@ -2,8 +2,12 @@
 // writes bytes through these inline calls; only when a buffer runs out or fills up does it
 // call the caller's refill()/drain(), once per buffer, so no per-byte virtual call is made.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
 
 namespace kestrel {
 
@@ -44,6 +48,60 @@ class ByteSink {
 
   uint8_t* pos_ = nullptr;
   uint8_t* end_ = nullptr;
+};
+
+// A source over bytes in memory, handed out in pieces of at most `piece` bytes (small pieces
+// exercise a codec's refill path in tests).
+class MemoryByteSource : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::span<const uint8_t> bytes, std::size_t piece = SIZE_MAX)
+      : bytes_(bytes), piece_(std::max<std::size_t>(piece, 1)) {}
+  std::size_t taken() const noexcept { return next_; }  // bytes handed out so far
+
+ protected:
+  bool refill() override {
+    if (next_ == bytes_.size()) return false;
+    const std::size_t n = std::min(piece_, bytes_.size() - next_);
+    pos_ = bytes_.data() + next_;
+    end_ = pos_ + n;
+    next_ += n;
+    return true;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  std::size_t piece_;
+  std::size_t next_ = 0;
+};
+
+// A sink collecting into a vector through a buffer of `buffer_size` bytes. More than `limit`
+// bytes throws std::length_error, so a test can catch a codec writing past what it was asked.
+class MemoryByteSink : public ByteSink {
+ public:
+  explicit MemoryByteSink(std::size_t buffer_size = 32768, std::size_t limit = SIZE_MAX)
+      : buffer_(std::max<std::size_t>(buffer_size, 1)), limit_(limit) {
+    pos_ = buffer_.data();
+    end_ = buffer_.data() + buffer_.size();
+  }
+  void flush() override {
+    bytes.insert(bytes.end(), buffer_.data(), pos_);
+    pos_ = buffer_.data();
+    if (bytes.size() > limit_) throw std::length_error("sink overrun");
+  }
+  // Everything put so far.
+  const std::vector<uint8_t>& all() {
+    flush();
+    return bytes;
+  }
+
+  std::vector<uint8_t> bytes;
+
+ protected:
+  void drain() override { flush(); }
+
+ private:
+  std::vector<uint8_t> buffer_;
+  std::size_t limit_;
 };
 
 }  // namespace kestrel
