@@ -1,6 +1,7 @@
 #include "file_crypt_dialog.h"
 
 #include "default_handler.h"
+#include "file_locations.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
@@ -27,27 +28,6 @@
 #include <vector>
 
 namespace kestrel::app {
-namespace {
-
-// Where the open dialogs start, as for the main window's dialogs: the system drive's root on
-// Windows, the home folder elsewhere.
-QString initial_folder() {
-#ifdef _WIN32
-  return QDir::rootPath();
-#else
-  return QDir::homePath();
-#endif
-}
-
-QStringList local_files(const QMimeData* data) {
-  QStringList paths;
-  if (data == nullptr || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) paths += url.toLocalFile();
-  return paths;
-}
-
-}  // namespace
 
 FileCryptDialog::FileCryptDialog(Shell& shell, FileDirection direction, const Texts& texts, QWidget* parent)
     : QDialog(parent), shell_(shell), direction_(direction), texts_(texts) {
@@ -123,7 +103,7 @@ void FileCryptDialog::SpeedButton1Click() {
   FileDialogOptions options;
   options.title = QString::fromLatin1(texts_.open_title);
   options.filter = QString::fromLatin1(texts_.open_filter);
-  options.initial_folder = initial_folder();
+  options.initial_folder = dialog_start_folder();
   add_files(shell_.open_file_names(this, options));
 }
 
@@ -204,11 +184,11 @@ void FileCryptDialog::closeEvent(QCloseEvent* event) {
 }
 
 void FileCryptDialog::dragEnterEvent(QDragEnterEvent* event) {
-  if (!running() && !local_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!running() && !dropped_local_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void FileCryptDialog::dropEvent(QDropEvent* event) {
-  const QStringList paths = local_files(event->mimeData());
+  const QStringList paths = dropped_local_files(event->mimeData());
   if (paths.isEmpty() || running()) return;
   add_files(paths);
   event->acceptProposedAction();

@@ -2,6 +2,7 @@
 
 #include "application_title.h"
 #include "default_handler.h"
+#include "file_locations.h"
 #include "help_document.h"
 #include "form6.h"
 #include "form7.h"
@@ -44,21 +45,11 @@ namespace {
 constexpr int kClientWidth = 609;
 constexpr int kClientHeight = 409;
 
-// Where the file dialogs start: the system drive's root on Windows, the home folder elsewhere
-// (the root of a Unix file system is no place to save a message).
-QString initial_folder() {
-#ifdef _WIN32
-  return QDir::rootPath();
-#else
-  return QDir::homePath();
-#endif
-}
-
 FileDialogOptions text_file_dialog(const QString& title) {
   FileDialogOptions options;
   options.title = title;
   options.filter = QStringLiteral("Text file (*.txt)");
-  options.initial_folder = initial_folder();
+  options.initial_folder = dialog_start_folder();
   options.default_suffix = QStringLiteral("txt");
   return options;
 }
@@ -139,24 +130,12 @@ void TForm1::Decrypt2Click() {
   if (form7_ != nullptr) form7_->exec();
 }
 
-namespace {
-
-QStringList dropped_files(const QMimeData* data) {
-  QStringList paths;
-  if (data == nullptr || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) paths += url.toLocalFile();
-  return paths;
-}
-
-}  // namespace
-
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (form6_ != nullptr && !dropped_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (form6_ != nullptr && !dropped_local_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QStringList paths = dropped_files(event->mimeData());
+  const QStringList paths = dropped_local_files(event->mimeData());
   if (form6_ == nullptr || paths.isEmpty()) return;
   event->acceptProposedAction();
   form6_->add_files(paths);
@@ -168,13 +147,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Memo1->viewport() && form6_ != nullptr) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!dropped_files(drag->mimeData()).isEmpty()) {
+      if (!dropped_local_files(drag->mimeData()).isEmpty()) {
         drag->acceptProposedAction();
         return true;
       }
     } else if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (!dropped_files(drop->mimeData()).isEmpty()) {
+      if (!dropped_local_files(drop->mimeData()).isEmpty()) {
         dropEvent(drop);
         return true;
       }
