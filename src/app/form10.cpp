@@ -1,4 +1,5 @@
 #include "form10.h"
+#include "widget_style.h"
 
 #include "logo.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kWidth = 279;
 constexpr int kHeight = 169;
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 // The picture under the logo: what the program does, in a quiet italic line.
 QPixmap tagline_picture(int width, qreal ratio) {

@@ -1,4 +1,5 @@
 #include "form2.h"
+#include "widget_style.h"
 
 #include "default_handler.h"
 #include "form1.h"
@@ -23,20 +24,6 @@
 #include <algorithm>
 
 namespace kestrel::app {
-namespace {
-
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-
-QLabel* bold_label(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
-}  // namespace
-
 TForm2::TForm2(Shell& shell, TForm1& main_window, TEllipticCurve& ec, QWidget* parent)
     : QDialog(parent), shell_(shell), main_window_(main_window), ec_(ec) {
   setObjectName(QStringLiteral("Form2"));

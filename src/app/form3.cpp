@@ -1,4 +1,5 @@
 #include "form3.h"
+#include "widget_style.h"
 
 #include "default_handler.h"
 #include "form1.h"
@@ -20,18 +21,6 @@
 #include <algorithm>
 
 namespace kestrel::app {
-namespace {
-
-QLabel* bold_label(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
-}  // namespace
-
 TForm3::TForm3(Shell& shell, TForm1& main_window, std::filesystem::path folder, QWidget* parent)
     : QDialog(parent), shell_(shell), main_window_(main_window), folder_(std::move(folder)) {
   setObjectName(QStringLiteral("Form3"));

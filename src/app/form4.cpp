@@ -1,4 +1,5 @@
 #include "form4.h"
+#include "widget_style.h"
 
 #include "logo.h"
 
@@ -31,7 +32,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   setFixedSize(kWidth, kHeight);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  palette.setColor(QPalette::Window, kSilver);
   palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(palette);
 

@@ -1,4 +1,5 @@
 #include "form6.h"
+#include "widget_style.h"
 
 #include "default_handler.h"
 #include "files/ekc_texts.h"
@@ -50,7 +51,7 @@ void TForm6::Edit2Change() {
   const bool has_key = !Edit2->text().isEmpty();
   Edit3->setEnabled(has_key);
   QPalette palette = Edit3->palette();
-  palette.setColor(QPalette::Base, has_key ? QWidget::palette().color(QPalette::Base) : QColor(0xC0, 0xC0, 0xC0));
+  palette.setColor(QPalette::Base, has_key ? QWidget::palette().color(QPalette::Base) : kSilver);
   Edit3->setPalette(palette);
 }
 
