@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -65,9 +66,10 @@ struct RunResult {
 };
 
 // Starts the program in its own session with `work` as current folder; standard input from
-// `input` (or /dev/null), output and error into files in `capture`.
+// `input` (or /dev/null), output and error into files in `capture`. A file size limit makes
+// every write past that many bytes fail as on a full disk (EFBIG; SIGXFSZ is ignored).
 inline pid_t spawn_cli(const fs::path& work, const std::vector<std::string>& arguments, const fs::path& capture,
-                       const fs::path& input = {}) {
+                       const fs::path& input = {}, rlim_t file_size_limit = RLIM_INFINITY) {
   std::vector<std::string> argv_strings{KESTREL_CLI_PATH};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -87,6 +89,11 @@ inline pid_t spawn_cli(const fs::path& work, const std::vector<std::string>& arg
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (file_size_limit != RLIM_INFINITY) {
+      const rlimit limit{file_size_limit, file_size_limit};
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(126);
   }

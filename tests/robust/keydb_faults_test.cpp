@@ -1,6 +1,7 @@
 // The key database under a power cut: "keys add" and "keys delete" on a large PublicKeys.db,
 // the real program killed with SIGKILL at random moments. Afterwards the database is exactly
-// the old one or exactly the new one: no line lost, cut or doubled.
+// the old one or exactly the new one: no line lost, cut or doubled. The same operations on a
+// disk that fills up part way through the new database fail with a clear text and change nothing.
 #include "cli_runner.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,29 @@ TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
     }
     std::printf("%s: %d of %d cuts came after the new database was in place\n", operation.arguments[1].c_str(),
                 completed, cuts);
+  }
+}
+
+TEST(KeyDatabaseFaults, DiskFullDuringAddOrDeleteChangesNothing) {
+  CaseFolder folder("keydb_disk_full");
+  std::string database;
+  for (std::size_t i = 0; i < 40; ++i) database += key_line(i) + "\r\n";
+  write_bytes(folder.work() / "new.key", key_line(99));
+  const std::vector<std::vector<std::string>> operations = {{"keys", "add", "new.key"}, {"keys", "delete", "7"}};
+
+  for (const auto& arguments : operations) {
+    SCOPED_TRACE(arguments[1]);
+    // The limit is where the disk fills: from the first bytes of the new database to its last.
+    for (rlim_t room = 200; room < database.size(); room += 211) {
+      write_bytes(folder.work() / "PublicKeys.db", database);
+      const RunResult result = wait_cli(spawn_cli(folder.work(), arguments, folder.capture(), {}, room),
+                                        folder.capture(), default_limit());
+      EXPECT_EQ(result.code, 1) << "room " << room << ": " << result.describe();
+      EXPECT_NE(result.err.find("error writing"), std::string::npos) << result.err;
+      EXPECT_EQ(read_bytes(folder.work() / "PublicKeys.db"), database) << "room " << room;
+      for (const auto& entry : fs::directory_iterator(folder.work()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
+    }
   }
 }
 
