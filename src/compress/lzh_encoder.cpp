@@ -9,6 +9,19 @@
 namespace kestrel::lzh {
 namespace {
 
+// Words of 8 text bytes loaded as they lie in memory. Read big-endian, two words order like
+// their first differing bytes.
+inline uint64_t as_big_endian(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
+// Which of the 8 bytes is the first to differ in two unequal words.
+inline int first_difference(uint64_t x, uint64_t y) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x ^ y) / 8;
+  return std::countl_zero(x ^ y) / 8;
+}
+
 // First offset in from..59 at which the strings at a and b differ, or 60 when none does;
 // offsets below `from` are known to agree. `greater` tells whether a > b there.
 // Reads a[from..from+7] and b[from..from+7] at least, and never beyond offset 66.
@@ -18,19 +31,17 @@ inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& gre
     std::memcpy(&x, a + offset, 8);
     std::memcpy(&y, b + offset, 8);
     if (x != y) {
-      if constexpr (std::endian::native == std::endian::little) {
-        x = __builtin_bswap64(x);
-        y = __builtin_bswap64(y);
-      }
-      // Read as big-endian numbers, the words order like their first differing bytes.
-      const int at = offset + std::countl_zero(x ^ y) / 8;
+      const int at = offset + first_difference(x, y);
       if (at >= kLookahead) break;
-      greater = x > y;
+      greater = as_big_endian(x) > as_big_endian(y);
       return at;
     }
   }
   return kLookahead;
 }
+
+// -1 (all bits set) for true, 0 for false: a mask for choosing without a branch.
+inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 
 }  // namespace
 
@@ -39,15 +50,22 @@ inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& gre
 // equals; a full-length candidate is replaced by r, which is nearer for every later string.
 // Every node below a smaller and a greater visited node agrees with r wherever both of them
 // do, so each comparison starts at the shorter of those two common lengths.
+//
+// The walk is one chain of dependent loads, so its step is kept short: the direction and the
+// best candidate are chosen without branches (a tree walk's turns cannot be predicted), and
+// each comparison starts where the agreement stood one node earlier. That bound is lower but
+// still sound (agreement only grows on the way down) and is known a whole step in advance.
 void LzhEncoder::insert(int r) {
   const uint8_t* key = &text_[r];
   size_t p = kTreeRoots + key[0];  // unsigned: indexes without sign extension
   child_[r][0] = child_[r][1] = kEmpty;
-  int best_length = 0;
+  int best_length = kThreshold;  // a result of kThreshold or less means "no match"
   int best_position = 0;
-  int side = 1;
+  size_t side = 1;
   int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
   int agree_greater = 1;  // and with the smallest greater node
+  int from = 1;           // where this comparison starts
+  int next_from = 1;      // and the next one
   for (;;) {
     const size_t next = child_[p][side];
     if (next == kEmpty) {
@@ -58,20 +76,28 @@ void LzhEncoder::insert(int r) {
       return;
     }
     p = next;
-    bool greater = false;
-    const int length = common_length(key, &text_[p], std::min(agree_smaller, agree_greater), greater);
-    if (length > kThreshold) {
-      const int position = ((r - static_cast<int>(p)) & (kWindow - 1)) - 1;
-      if (length > best_length) {
-        best_position = position;
-        best_length = length;
-        if (length >= kLookahead) break;
-      } else if (length == best_length && position < best_position) {
-        best_position = position;
-      }
+    uint64_t x, y;
+    std::memcpy(&x, key + from, 8);
+    std::memcpy(&y, &text_[p + from], 8);
+    int length;
+    if (x != y) [[likely]] {
+      length = std::min(from + first_difference(x, y), kLookahead);
+      side = as_big_endian(x) > as_big_endian(y);
+    } else {
+      bool greater = false;
+      length = common_length(key, &text_[p], from + 8, greater);
+      side = greater;
     }
-    side = greater;
-    (side ? agree_smaller : agree_greater) = length;
+    const int position = ((r - static_cast<int>(p)) & (kWindow - 1)) - 1;
+    const int better = all_ones_if((length > best_length) | ((length == best_length) & (position < best_position)));
+    best_length = (length & better) | (best_length & ~better);
+    best_position = (position & better) | (best_position & ~better);
+    if (length >= kLookahead) break;
+    const int right = all_ones_if(side != 0);
+    agree_smaller = (length & right) | (agree_smaller & ~right);
+    agree_greater = (agree_greater & right) | (length & ~right);
+    from = next_from;
+    next_from = std::min(agree_smaller, agree_greater);
   }
   match_length_ = best_length;
   match_position_ = best_position;
