@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +38,16 @@ class ByteSink {
   void put(uint8_t byte) {
     if (pos_ == end_) drain();
     *pos_++ = byte;
+  }
+
+  void put(std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+      if (pos_ == end_) drain();
+      const auto n = std::min(bytes.size(), static_cast<std::size_t>(end_ - pos_));
+      std::memcpy(pos_, bytes.data(), n);
+      pos_ += n;
+      bytes = bytes.subspan(n);
+    }
   }
 
   // Hands every byte put so far to the caller.

@@ -98,16 +98,25 @@ LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sin
     in.bits = bits << position_bits;
     in.available = available - position_bits;
 
-    const int from = r - position - 1;
+    const int from = (r - position - 1) & (kWindow - 1);
     uint32_t length = static_cast<uint32_t>(symbol - kFirstLengthSymbol);
     if (length > count - produced) length = count - produced;  // a damaged stream's last match
+    produced += length;
+    if (position + 1 >= static_cast<int>(length) && from + length <= kWindow && r + length <= kWindow) {
+      // At least its length back and not wrapping, the match is one block move (a match from
+      // almost 4096 back may overlap its target from ahead, which a move handles); a nearer one
+      // repeats bytes it has just written and goes byte by byte.
+      std::memmove(&text_[r], &text_[from], length);
+      sink.put(std::span<const uint8_t>(&text_[r], length));
+      r = (r + static_cast<int>(length)) & (kWindow - 1);
+      continue;
+    }
     for (uint32_t k = 0; k < length; ++k) {
       const uint8_t byte = text_[(from + static_cast<int>(k)) & (kWindow - 1)];
       sink.put(byte);
       text_[r] = byte;
       r = (r + 1) & (kWindow - 1);
     }
-    produced += length;
   }
 
   LzhDecodeStats stats;
