@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <map>
@@ -23,15 +24,19 @@ std::vector<Comparison>& comparisons() {
 
 // Console output as usual (colour only on a terminal, so `grep ^ratio` works on a pipe), plus
 // the CPU time per iteration of every run, by name. CPU time keeps the ratios steady when the
-// machine is busy with other work; every compared benchmark is single-threaded.
+// machine is busy with other work; every compared benchmark is single-threaded. With
+// repetitions (scripts/bench asks for them, interleaved at random) the fastest repetition of
+// each counts: the least disturbed measure of both sides alike.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds_per_iteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        const auto [it, first] = seconds_per_iteration.try_emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
+        if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
+      }
   }
   std::map<std::string, double> seconds_per_iteration;
 };

@@ -23,6 +23,11 @@ class ByteSource {
     return true;
   }
 
+  // The bytes already at hand (possibly none, and possibly fewer than the input still holds),
+  // for a codec that takes several at once; skip() consumes the first n of them.
+  std::span<const uint8_t> buffered() const { return {pos_, end_}; }
+  void skip(std::size_t n) { pos_ += n; }
+
  protected:
   // Points [pos_, end_) at the next bytes; returns false at the end of the input. May throw.
   virtual bool refill() = 0;

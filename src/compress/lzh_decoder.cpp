@@ -1,5 +1,6 @@
 #include "compress/lzh_decoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "compress/lzh_position_code.h"
@@ -8,6 +9,21 @@ namespace kestrel::lzh {
 
 // Tops the bit buffer up to at least 57 valid bits; past the end of the source, with zeros.
 void LzhDecoder::refill(BitBuffer& in) {
+  const auto ready = source_->buffered();
+  if (ready.size() >= 8) {
+    // Whole bytes at once: as many as fit below the buffered bits.
+    const int count = (64 - in.available) / 8;
+    uint64_t word;
+    std::memcpy(&word, ready.data(), 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    word &= ~uint64_t{0} << (64 - 8 * count);
+    in.bits |= word >> in.available;
+    in.available += 8 * count;
+    source_->skip(static_cast<std::size_t>(count));
+    bytes_real_ += static_cast<uint64_t>(count);
+    bytes_loaded_ += static_cast<uint64_t>(count);
+    return;
+  }
   while (in.available <= 56) {
     uint8_t byte = 0;
     if (!source_ended_) {
