@@ -1,7 +1,7 @@
 // TLZH::Decode on arbitrary bodies: the first two bytes give the count to produce, shifted left
 // by 0, 2, 4 or 6 bits as the third byte's low bits say and capped at 1 MiB; the rest is the body. The
-// decoder must produce exactly that count, stay inside its buffers and report a body that runs
-// out as ran_past_end.
+// decoder must produce exactly that count unless the body runs out, which it reports as
+// ran_past_end (stopping there), and stay inside its buffers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CountingSink sink;
   const kestrel::LzhDecodeStats stats = kestrel::TLZH().Decode(capped, source, sink);
   sink.flush();
-  if (sink.total != capped || stats.produced != capped) std::abort();
+  if (sink.total != stats.produced || stats.produced > capped) std::abort();
+  if (!stats.ran_past_end && stats.produced != capped) std::abort();
   if (stats.ran_past_end != (stats.bits_consumed > (size - 3) * 8)) std::abort();
   return 0;
 }

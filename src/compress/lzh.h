@@ -19,7 +19,8 @@ class ElzhException : public Exception {
 // used up to within its last byte: ran_past_end is false and bits_consumed > 8 * (body length
 // - 1). For count 0 nothing is read. Anything else is damage.
 struct LzhDecodeStats {
-  uint64_t produced = 0;       // bytes sent to the sink: the count asked for, never more
+  uint64_t produced = 0;       // bytes sent to the sink: the count asked for, fewer only
+                               // when the body ran out
   uint64_t bits_consumed = 0;  // bits taken by the decoded symbols and positions
   bool ran_past_end = false;   // some consumed bit lay beyond the end of the source (read as 0)
 };
@@ -33,9 +34,10 @@ class TLZH {
   uint32_t Encode(ByteSource& source, ByteSink& sink);
 
   // Decodes `count` bytes into the sink. On any input: never reads or writes outside its own
-  // tables, sends exactly `count` bytes (a damaged stream's last match is cut there), and
+  // tables, sends at most `count` bytes (a damaged stream's last match is cut there), and
   // takes at most 8 bytes from the source beyond the last bit it uses. Bits past the end of
-  // the source read as zeros and are reported in the stats.
+  // the source read as zeros; the first symbol that needs them is the last one decoded, and
+  // the stats report it (ran_past_end). Only then are fewer than `count` bytes sent.
   LzhDecodeStats Decode(uint32_t count, ByteSource& source, ByteSink& sink);
 };
 

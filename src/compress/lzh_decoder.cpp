@@ -64,6 +64,9 @@ LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sin
   int r = kStart;
   uint32_t produced = 0;
   while (produced < count) {
+    // A body that has run out is damaged whatever follows; stop rather than make up to `count`
+    // bytes (up to 2 GiB from a damaged header) out of zeros.
+    if (source_ended_ && bytes_loaded_ * 8 - static_cast<uint64_t>(in.available) > bytes_real_ * 8) break;
     if (in.available < 32) refill(in);
     // The symbol: one input bit per tree level, from the root down to a leaf.
     if (huffman_.watched_changed()) build_top_table();

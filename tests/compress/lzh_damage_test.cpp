@@ -2,6 +2,7 @@
 // (run under ASan), and the stats tell the caller what went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -43,16 +44,31 @@ Bytes sample_input() {
   return input;
 }
 
-TEST(LzhDamage, TruncatedBodyRunsPastEndButStopsAtCount) {
+// A cut body is reported, and decoding stops at the first symbol that needed the missing bits:
+// what came before is the input's own beginning.
+TEST(LzhDamage, TruncatedBodyRunsPastEndAndStopsThere) {
   const Bytes input = sample_input();
   const Bytes body = encode(input);
   const auto count = static_cast<uint32_t>(input.size());
   for (size_t keep : {size_t{0}, size_t{1}, body.size() / 2, body.size() - 1}) {
     SCOPED_TRACE("kept " + std::to_string(keep) + " of " + std::to_string(body.size()));
-    const LzhDecodeStats stats = decode(Bytes(body.begin(), body.begin() + keep), count);
+    Bytes out;
+    const LzhDecodeStats stats = decode(Bytes(body.begin(), body.begin() + keep), count, &out);
     EXPECT_TRUE(stats.ran_past_end);
-    EXPECT_EQ(stats.produced, count);
+    EXPECT_LE(stats.produced, count);
+    EXPECT_LT(stats.produced, keep * 8 * 60 + 61);  // at most a 60-byte match per bit read
+    const size_t sound = out.size() > 60 ? out.size() - 60 : 0;  // before the last symbol
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(sound), input.begin()));
   }
+}
+
+// A damaged header may ask for 2 GiB from a few bytes: the decoder stops where they run out.
+TEST(LzhDamage, HugeCountFromATinyBodyStopsEarly) {
+  Bytes out;
+  const LzhDecodeStats stats = decode(Bytes{0x12, 0x34, 0x56, 0x78}, 0x7FFFFFFFu, &out);
+  EXPECT_TRUE(stats.ran_past_end);
+  EXPECT_EQ(stats.produced, out.size());
+  EXPECT_LE(stats.produced, 4u * 8 * 60 + 60);
 }
 
 // Bytes after a sound body are left unread by the symbols: the caller sees that more than the
@@ -82,9 +98,9 @@ TEST(LzhDamage, LastMatchIsCutAtCount) {
   }
 }
 
-// Arbitrary bodies and counts: whatever the bits say, exactly `count` bytes, the same ones the
-// plain step-by-step decoder makes of them, and no overrun.
-TEST(LzhDamage, GarbageDecodesToExactlyCount) {
+// Arbitrary bodies and counts: whatever the bits say, the bytes the plain step-by-step decoder
+// makes of them, all `count` of them unless the body ran out first, and no overrun.
+TEST(LzhDamage, GarbageDecodesLikeThePlainDecoder) {
   std::mt19937 rng(5);
   for (int trial = 0; trial < 40; ++trial) {
     Bytes body(rng() % 3000);
@@ -95,15 +111,21 @@ TEST(LzhDamage, GarbageDecodesToExactlyCount) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     Bytes out;
     const LzhDecodeStats stats = decode(body, count, &out);
-    EXPECT_EQ(stats.produced, count);
-    EXPECT_EQ(out, test::ReferenceLzh().decode(body, count));
+    EXPECT_EQ(stats.produced, out.size());
+    if (!stats.ran_past_end) {
+      EXPECT_EQ(stats.produced, count);
+    }
+    const Bytes reference = test::ReferenceLzh().decode(body, count);
+    EXPECT_EQ(out, Bytes(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(out.size())));
     EXPECT_EQ(stats.ran_past_end, stats.bits_consumed > body.size() * 8);
   }
 }
 
+// No body at all: the first symbol is made of zeros and is the only one.
 TEST(LzhDamage, EmptyBodyWithNonZeroCount) {
   const LzhDecodeStats stats = decode({}, 7);
-  EXPECT_EQ(stats.produced, 7u);
+  EXPECT_GE(stats.produced, 1u);
+  EXPECT_LE(stats.produced, 7u);
   EXPECT_TRUE(stats.ran_past_end);
 }
 

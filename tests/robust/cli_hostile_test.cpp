@@ -437,6 +437,14 @@ TEST_F(HostileCliTest, DamagedEncryptedFiles) {
     cases.push_back({"bit_flipped_at_" + std::to_string(position), flipped, expect});
   }
   cases.push_back({"all_bytes_flipped", std::string(ekc.size(), '\0'), Expect::Refused});
+  // The recorded size changed to 2 GiB - 1 (OFB: flipping cipher bits flips the same plain
+  // bits): refused as soon as the short body runs out, without making gigabytes of nothing.
+  {
+    std::string huge = ekc;
+    const uint32_t change = static_cast<uint32_t>(original.size()) ^ 0x7FFFFFFFu;
+    for (int i = 0; i < 4; ++i) huge[4 + i] = static_cast<char>(huge[4 + i] ^ static_cast<char>(change >> (8 * i)));
+    cases.push_back({"size_2_GiB", huge, Expect::Refused, ekc_reason::kBodyTooShort});
+  }
   // A wrong key whose first decrypted byte is "!" passes the first test; the header or the body
   // must give it away.
   std::string wrong_key;
