@@ -57,8 +57,10 @@ inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 // still sound (agreement only grows on the way down) and is known a whole step in advance.
 void LzhEncoder::insert(int r) {
   const uint8_t* key = &text_[r];
-  size_t p = kTreeRoots + key[0];  // unsigned: indexes without sign extension
+  const unsigned tree = key[0];
   child_[r][0] = child_[r][1] = kEmpty;
+  if (appending_[tree] && append(r)) return;
+  size_t p = kTreeRoots + tree;  // unsigned: indexes without sign extension
   int best_length = kThreshold;  // a result of kThreshold or less means "no match"
   int best_position = 0;
   size_t side = 1;
@@ -71,6 +73,11 @@ void LzhEncoder::insert(int r) {
     if (next == kEmpty) {
       child_[p][side] = static_cast<uint16_t>(r);
       parent_[r] = static_cast<uint16_t>(p);
+      // Greater than the greatest string (or first in its tree): r is the greatest now.
+      const size_t was = greatest_[tree];
+      const bool greatest = (side == 1) & ((p == was) | (was == kEmpty));
+      greatest_[tree] = static_cast<uint16_t>(greatest ? static_cast<size_t>(r) : was);
+      appending_[tree] = greatest;
       match_length_ = best_length;
       match_position_ = best_position;
       return;
@@ -101,7 +108,54 @@ void LzhEncoder::insert(int r) {
   }
   match_length_ = best_length;
   match_position_ = best_position;
-  // r replaces p, whose string it equals in full.
+  replace(p, r);
+}
+
+// Strings that arrive in ascending order (counters, sorted keys, timestamps) each become the
+// greatest of their tree, and the walk to them runs down the whole right spine. This reaches
+// the same result from the greatest node: a string above it goes right at every node of the
+// spine, and the spine's common lengths with it grow towards the greatest node, so only the
+// nodes just above that share its longest length can decide the match. Returns false, having
+// changed nothing, when r is not above the greatest node.
+bool LzhEncoder::append(int r) {
+  const uint8_t* key = &text_[r];
+  const unsigned tree = key[0];
+  const size_t greatest = greatest_[tree];
+  if (greatest == kEmpty) return false;
+  bool greater = false;
+  const int length = common_length(key, &text_[greatest], 1, greater);
+  if (length < kLookahead && !greater) {
+    appending_[tree] = false;
+    return false;
+  }
+  int best_length = kThreshold;
+  int best_position = 0;
+  if (length > kThreshold) {
+    // Up the spine while the common length stays at its longest; the nearest node wins.
+    best_length = length;
+    best_position = ((r - static_cast<int>(greatest)) & (kWindow - 1)) - 1;
+    if (length < kLookahead) {
+      for (size_t n = parent_[greatest]; n < kWindow; n = parent_[n]) {
+        bool unused = false;
+        if (common_length(key, &text_[n], 1, unused) < length) break;
+        best_position = std::min(best_position, ((r - static_cast<int>(n)) & (kWindow - 1)) - 1);
+      }
+    }
+  }
+  match_length_ = best_length;
+  match_position_ = best_position;
+  if (length >= kLookahead) {
+    replace(greatest, r);
+    return true;
+  }
+  child_[greatest][1] = static_cast<uint16_t>(r);
+  parent_[r] = static_cast<uint16_t>(greatest);
+  greatest_[tree] = static_cast<uint16_t>(r);
+  return true;
+}
+
+// r takes the place of p, whose string it equals in full (and is nearer for every later one).
+void LzhEncoder::replace(size_t p, int r) {
   parent_[r] = parent_[p];
   child_[r][0] = child_[p][0];
   child_[r][1] = child_[p][1];
@@ -110,12 +164,26 @@ void LzhEncoder::insert(int r) {
   const size_t up = parent_[p];
   child_[up][child_[up][1] == p] = static_cast<uint16_t>(r);
   parent_[p] = kEmpty;
+  const unsigned tree = text_[r];
+  if (greatest_[tree] == p) greatest_[tree] = static_cast<uint16_t>(r);
 }
 
 // Takes the string at p out of its tree (if it is in one): a single child takes its place,
 // otherwise the greatest node of its smaller subtree does.
 void LzhEncoder::remove(int p) {
   if (parent_[p] == kEmpty) return;
+  const unsigned tree = text_[p];  // still the string's first byte: p is overwritten only later
+  if (greatest_[tree] == p) {
+    // The greatest node has no greater child: the greatest of its smaller subtree, or else its
+    // parent (none when p is the tree's root), follows it.
+    size_t q = child_[p][0];
+    if (q != kEmpty) {
+      while (child_[q][1] != kEmpty) q = child_[q][1];
+    } else {
+      q = parent_[p] < kWindow ? parent_[p] : kEmpty;
+    }
+    greatest_[tree] = static_cast<uint16_t>(q);
+  }
   int q;
   if (child_[p][1] == kEmpty) {
     q = child_[p][0];
@@ -145,6 +213,8 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
   huffman_.start();
   for (int i = kTreeRoots; i < kTreeRoots + 256; ++i) child_[i][1] = kEmpty;
   for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
+  std::fill(std::begin(greatest_), std::end(greatest_), kEmpty);
+  std::fill(std::begin(appending_), std::end(appending_), false);
   // Spaces before the data; zeros where no input has reached yet, so that the output depends
   // on the input alone.
   std::memset(text_, ' ', kStart);

@@ -2,6 +2,7 @@
 // longest (and, among equals, nearest) earlier match, and the adaptive Huffman model. About
 // 35 KB, obtained once per Encode.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "compress/byte_stream.h"
@@ -20,6 +21,8 @@ class LzhEncoder {
   static constexpr int kTreeRoots = kWindow + 1;
 
   void insert(int r);
+  bool append(int r);
+  void replace(std::size_t p, int r);
   void remove(int p);
 
   // Text window; the slack behind the repeated bytes lets the 8-byte compares run past offset
@@ -29,6 +32,10 @@ class LzhEncoder {
   // root of the tree of strings that begin with `byte`. kEmpty entries serve as scratch slots.
   uint16_t child_[kWindow + 257][2];
   uint16_t parent_[kWindow + 1];
+  // The greatest string of each tree (kEmpty for an empty tree), and whether the tree's last
+  // string arrived as its greatest: then the next one is first tried against it.
+  uint16_t greatest_[256];
+  bool appending_[256];
   int match_length_ = 0;
   int match_position_ = 0;
 

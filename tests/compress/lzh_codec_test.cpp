@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
@@ -104,6 +105,25 @@ std::vector<RoundTripCase> round_trip_cases() {
   cases.push_back({"leading spaces", bytes_of("        " + std::string(70, ' ') + "then text   with spaces")});
   cases.push_back({"only spaces", Bytes(5000, ' ')});
   cases.push_back({"zeros", Bytes(300, 0)});
+  // Ascending records (each string the greatest of its tree so far) and descending ones (the
+  // window drops the greatest strings first), long enough for the window to slide.
+  std::string ascending, descending;
+  for (int i = 0; i < 1500; ++i) {
+    char record[16];
+    std::snprintf(record, sizeof record, "uni%04X\x07", i);
+    ascending += record;
+    std::snprintf(record, sizeof record, "id=%05d;", 99999 - 7 * i);
+    descending += record;
+  }
+  cases.push_back({"ascending records", bytes_of(ascending)});
+  cases.push_back({"descending records", bytes_of(descending)});
+  // Runs of the greatest byte: the greatest string of its tree recurs in full and is replaced.
+  Bytes runs;
+  for (int i = 0; i < 6; ++i) {
+    runs.insert(runs.end(), 70 + 10 * i, 0xFF);
+    runs.insert(runs.end(), {'a', 0xFF, 'b', 0xFE});
+  }
+  cases.push_back({"runs of 0xFF", runs});
   for (size_t size : {1, 2, 3, 59, 60, 61, 4035, 4036, 4097, 9000}) {
     cases.push_back({"random " + std::to_string(size), random_bytes(size, static_cast<uint32_t>(size))});
     cases.push_back({"text " + std::to_string(size), text_like(size, static_cast<uint32_t>(size))});
