@@ -45,6 +45,7 @@ class ByteSink {
     *pos_++ = byte;
   }
 
+  // Many bytes at once, through the same buffer.
   void put(std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
       if (pos_ == end_) drain();
