@@ -104,10 +104,11 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
   // control collects the item bits of the current group behind a leading marker bit; the
   // group is full when the marker reaches bit 16.
   uint32_t control = 1;
-  while (in < in_end && out <= out_limit) {
-    control = 1;
-    // Items with at least 4 bytes left, so that a word can be read at every position.
-    while (control < 0x10000 && in < fast_end && out <= out_limit) {
+  // Items with at least 4 bytes left, so that a word can be read at every position. An item
+  // writes at most 4 bytes: with 64 bytes of room at the start of a group, its items need not
+  // check the output limit one by one.
+  const auto parse_items = [&]<bool kCheckRoom>() {
+    while (control < 0x10000 && in < fast_end && (!kCheckRoom || out <= out_limit)) {
       const uint32_t x = static_cast<uint32_t>(in - src);
       const uint32_t left = static_cast<uint32_t>(in_end - in);
       const uint32_t word = load32(in);
@@ -162,7 +163,14 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       *out++ = value;
       ++in;
       control <<= 1;
-    }
+        }
+  };
+  while (in < in_end && out <= out_limit) {
+    control = 1;
+    if (out_limit - out >= 64)
+      parse_items.template operator()<false>();
+    else
+      parse_items.template operator()<true>();
     // The last 3 bytes: never a run of 16; a match only of all 3.
     while (control < 0x10000 && in < in_end && out <= out_limit) {
       const uint32_t x = static_cast<uint32_t>(in - src);
