@@ -176,13 +176,13 @@ void LzhEncoder::remove(int p) {
   if (greatest_[tree] == p) {
     // The greatest node has no greater child: the greatest of its smaller subtree, or else its
     // parent (none when p is the tree's root), follows it.
-    size_t q = child_[p][0];
-    if (q != kEmpty) {
-      while (child_[q][1] != kEmpty) q = child_[q][1];
+    size_t heir = child_[p][0];
+    if (heir != kEmpty) {
+      while (child_[heir][1] != kEmpty) heir = child_[heir][1];
     } else {
-      q = parent_[p] < kWindow ? parent_[p] : kEmpty;
+      heir = parent_[p] < kWindow ? parent_[p] : kEmpty;
     }
-    greatest_[tree] = static_cast<uint16_t>(q);
+    greatest_[tree] = static_cast<uint16_t>(heir);
   }
   int q;
   if (child_[p][1] == kEmpty) {
