@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <source_location>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -242,7 +243,9 @@ TEST_F(MessageFlowTest, DamagedBlocksEndInAClearError) {
     edit(block);
     return decrypt(block);
   };
-  const auto expect_refused = [&](const MessageOutcome& outcome, const char* text) {
+  const auto expect_refused = [&](const MessageOutcome& outcome, const char* text,
+                                  std::source_location where = std::source_location::current()) {
+    SCOPED_TRACE(testing::Message() << "edit at line " << where.line());
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.refusal, text);
     EXPECT_TRUE(outcome.lines.empty());
@@ -250,7 +253,10 @@ TEST_F(MessageFlowTest, DamagedBlocksEndInAClearError) {
   expect_refused(damaged([](auto& b) { b[5].erase(10, 1); }), kDamagedMessage);       // a lost character
   expect_refused(damaged([](auto& b) { b[5].insert(10, "Q"); }), kDamagedMessage);    // an added character
   expect_refused(damaged([](auto& b) { b[6].insert(0, " "); }), kDamagedMessage);     // an added space
-  expect_refused(damaged([&](auto& b) { b[last].resize(b[last].size() - 2); }), kDamagedMessage);  // end cut off
+  // The end cut off. Four characters, a whole armour group: the last two characters alone may
+  // carry nothing but the last byte's low bits, and when those are zero (one message in 16)
+  // the cut loses nothing at all.
+  expect_refused(damaged([&](auto& b) { b[last].resize(b[last].size() - 4); }), kDamagedMessage);
   expect_refused(damaged([](auto& b) { b.push_back("Regards, Bob"); }), kDamagedMessage);  // text after the body
   expect_refused(damaged([](auto& b) { b.erase(b.begin() + 6); }), kDamagedMessage);  // a lost body line
 
