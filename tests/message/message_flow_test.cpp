@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <source_location>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -243,9 +242,7 @@ TEST_F(MessageFlowTest, DamagedBlocksEndInAClearError) {
     edit(block);
     return decrypt(block);
   };
-  const auto expect_refused = [&](const MessageOutcome& outcome, const char* text,
-                                  std::source_location where = std::source_location::current()) {
-    SCOPED_TRACE(testing::Message() << "edit at line " << where.line());
+  const auto expect_refused = [&](const MessageOutcome& outcome, const char* text) {
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.refusal, text);
     EXPECT_TRUE(outcome.lines.empty());
