@@ -113,11 +113,12 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       const uint32_t left = static_cast<uint32_t>(in_end - in);
       const uint32_t word = load32(in);
       const uint8_t value = static_cast<uint8_t>(word);
-      // Only a run of 16 or more counts, so the first 16 bytes settle it, a word at a time;
-      // then the run is measured up to 4095 bytes.
-      if (static_cast<uint8_t>(word >> 8) == value && left >= kMinRun) [[unlikely]] {
-        const uint64_t pattern = 0x0101010101010101ull * value;
-        if (load64(in) == pattern && load64(in + 8) == pattern) {
+      // Only a run of 16 or more counts, so the first 16 bytes settle it, 8 at a time (the
+      // first 8 also turn away the short runs of binary data); then the run is measured up to
+      // 4095 bytes.
+      const uint64_t pattern = 0x0101010101010101ull * value;
+      if (left >= kMinRun && load64(in) == pattern) [[unlikely]] {
+        if (load64(in + 8) == pattern) {
           const uint32_t run = run_length(in, left < kMaxRun ? left : kMaxRun, pattern);
           const uint32_t stored = run - kMinRun;
           out[0] = 0;
