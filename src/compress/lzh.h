@@ -25,7 +25,7 @@ struct LzhDecodeStats {
   bool ran_past_end = false;   // some consumed bit lay beyond the end of the source (read as 0)
 };
 
-// Each call obtains its tables (about 35 KB to encode, 10 KB to decode), starts from the same
+// Each call obtains its tables (about 52 KB to encode, 10 KB to decode), starts from the same
 // fixed state and releases them on every path; ElzhException "LZH : Cannot get memory for
 // dictionary tables" if they cannot be obtained. Neither call flushes the sink.
 class TLZH {

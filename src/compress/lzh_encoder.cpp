@@ -55,11 +55,15 @@ inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 // best candidate are chosen without branches (a tree walk's turns cannot be predicted), and
 // each comparison starts where the agreement stood one node earlier. That bound is lower but
 // still sound (agreement only grows on the way down) and is known a whole step in advance.
-void LzhEncoder::insert(int r) {
+void LzhEncoder::insert(int r, bool need_match) {
   const uint8_t* key = &text_[r];
   const unsigned tree = key[0];
   child_[r][0] = child_[r][1] = kEmpty;
   if (appending_[tree] && append(r)) return;
+  const size_t finger = finger_;
+  if (finger != kEmpty && parent_[finger] != kEmpty && text_[finger] == tree &&
+      insert_beside(r, finger, need_match))
+    return;
   size_t p = kTreeRoots + tree;  // unsigned: indexes without sign extension
   int best_length = kThreshold;  // a result of kThreshold or less means "no match"
   int best_position = 0;
@@ -73,11 +77,11 @@ void LzhEncoder::insert(int r) {
     if (next == kEmpty) {
       child_[p][side] = static_cast<uint16_t>(r);
       parent_[r] = static_cast<uint16_t>(p);
-      // Greater than the greatest string (or first in its tree): r is the greatest now.
-      const size_t was = greatest_[tree];
-      const bool greatest = (side == 1) & ((p == was) | (was == kEmpty));
-      greatest_[tree] = static_cast<uint16_t>(greatest ? static_cast<size_t>(r) : was);
-      appending_[tree] = greatest;
+      // The neighbours in order: p and the one beyond it (none in a tree that was empty).
+      const bool first = p >= kWindow;
+      const size_t below = first ? kEmpty : side ? p : prev_[p];
+      const size_t above = first ? kEmpty : side ? next_[p] : p;
+      link(r, below, above, agree_smaller, agree_greater);
       match_length_ = best_length;
       match_position_ = best_position;
       return;
@@ -109,6 +113,103 @@ void LzhEncoder::insert(int r) {
   match_length_ = best_length;
   match_position_ = best_position;
   replace(p, r);
+  finger_ = (p + 1) & (kWindow - 1);
+}
+
+// Threads r in between its neighbours in order (either may be kEmpty), keeps the tree's
+// greatest node, and aims the finger for the next string.
+void LzhEncoder::link(int r, size_t below, size_t above, int below_length, int above_length) {
+  prev_[r] = static_cast<uint16_t>(below);
+  next_[r] = static_cast<uint16_t>(above);
+  next_[below] = static_cast<uint16_t>(r);  // index kEmpty: a scratch slot
+  prev_[above] = static_cast<uint16_t>(r);
+  const unsigned tree = text_[r];
+  const bool greatest = above == kEmpty;
+  greatest_[tree] = static_cast<uint16_t>(greatest ? static_cast<size_t>(r) : greatest_[tree]);
+  appending_[tree] = greatest;
+  below_length = below == kEmpty ? 0 : below_length;
+  above_length = above == kEmpty ? 0 : above_length;
+  const size_t nearest = below_length >= above_length ? below : above;
+  finger_ = std::max(below_length, above_length) >= 2 ? (nearest + 1) & (kWindow - 1) : kEmpty;
+}
+
+// Most strings lie right beside the finger: then r goes in without a walk from the root. Its
+// neighbours decide where: r becomes the greater child of the smaller one if that is free,
+// else the smaller child of the greater one. The match is the one the walk would have found:
+// the walk passes exactly the nodes above r, those on each side agree with r less the higher
+// they are, so the longest agreement is a neighbour's and its equals lie just above.
+// Returns false, having changed nothing, when r does not lie beside the finger.
+bool LzhEncoder::insert_beside(int r, size_t finger, bool need_match) {
+  const uint8_t* key = &text_[r];
+  bool greater = false;
+  const int finger_length = common_length(key, &text_[finger], 1, greater);
+  size_t below, above;
+  int below_length, above_length;
+  if (finger_length >= kLookahead) {
+    below = finger;
+    below_length = kLookahead;
+    above = kEmpty;
+    above_length = 0;
+  } else if (greater) {
+    below = finger;
+    below_length = finger_length;
+    above = next_[finger];
+    above_length = 0;
+    if (above != kEmpty) {
+      bool beyond = false;
+      above_length = common_length(key, &text_[above], 1, beyond);
+      if (above_length < kLookahead && beyond) return false;
+    }
+  } else {
+    above = finger;
+    above_length = finger_length;
+    below = prev_[finger];
+    below_length = 0;
+    if (below != kEmpty) {
+      bool beyond = false;
+      below_length = common_length(key, &text_[below], 1, beyond);
+      if (below_length < kLookahead && !beyond) return false;
+    }
+  }
+  // An equal string is replaced by r, and is the match.
+  const size_t equal = below_length >= kLookahead ? below : above_length >= kLookahead ? above : kEmpty;
+  if (equal != kEmpty) {
+    match_length_ = kLookahead;
+    match_position_ = ((r - static_cast<int>(equal)) & (kWindow - 1)) - 1;
+    replace(equal, r);
+    finger_ = (equal + 1) & (kWindow - 1);
+    return true;
+  }
+  if (below != kEmpty && child_[below][1] == kEmpty) {
+    child_[below][1] = static_cast<uint16_t>(r);
+    parent_[r] = static_cast<uint16_t>(below);
+  } else {
+    child_[above][0] = static_cast<uint16_t>(r);
+    parent_[r] = static_cast<uint16_t>(above);
+  }
+  link(r, below, above, below_length, above_length);
+  const int length = std::max(below_length, above_length);
+  match_length_ = kThreshold;
+  match_position_ = 0;
+  if (!need_match || length <= kThreshold) return true;
+  // Up from r: each side is done at its first node that agrees less than `length`.
+  bool smaller_open = below_length == length;
+  bool greater_open = above_length == length;
+  int best_position = kWindow;
+  size_t from = static_cast<size_t>(r);
+  for (size_t n = parent_[r]; n < kWindow && (smaller_open | greater_open); from = n, n = parent_[n]) {
+    const bool smaller = child_[n][1] == from;
+    if (smaller ? !smaller_open : !greater_open) continue;
+    bool unused = false;
+    if (common_length(key, &text_[n], 1, unused) < length) {
+      (smaller ? smaller_open : greater_open) = false;
+      continue;
+    }
+    best_position = std::min(best_position, ((r - static_cast<int>(n)) & (kWindow - 1)) - 1);
+  }
+  match_length_ = length;
+  match_position_ = best_position;
+  return true;
 }
 
 // Strings that arrive in ascending order (counters, sorted keys, timestamps) each become the
@@ -146,11 +247,12 @@ bool LzhEncoder::append(int r) {
   match_position_ = best_position;
   if (length >= kLookahead) {
     replace(greatest, r);
+    finger_ = (greatest + 1) & (kWindow - 1);
     return true;
   }
   child_[greatest][1] = static_cast<uint16_t>(r);
   parent_[r] = static_cast<uint16_t>(greatest);
-  greatest_[tree] = static_cast<uint16_t>(r);
+  link(r, greatest, kEmpty, length, 0);
   return true;
 }
 
@@ -164,6 +266,10 @@ void LzhEncoder::replace(size_t p, int r) {
   const size_t up = parent_[p];
   child_[up][child_[up][1] == p] = static_cast<uint16_t>(r);
   parent_[p] = kEmpty;
+  prev_[r] = prev_[p];
+  next_[r] = next_[p];
+  next_[prev_[p]] = static_cast<uint16_t>(r);
+  prev_[next_[p]] = static_cast<uint16_t>(r);
   const unsigned tree = text_[r];
   if (greatest_[tree] == p) greatest_[tree] = static_cast<uint16_t>(r);
 }
@@ -173,27 +279,17 @@ void LzhEncoder::replace(size_t p, int r) {
 void LzhEncoder::remove(int p) {
   if (parent_[p] == kEmpty) return;
   const unsigned tree = text_[p];  // still the string's first byte: p is overwritten only later
-  if (greatest_[tree] == p) {
-    // The greatest node has no greater child: the greatest of its smaller subtree, or else its
-    // parent (none when p is the tree's root), follows it.
-    size_t heir = child_[p][0];
-    if (heir != kEmpty) {
-      while (child_[heir][1] != kEmpty) heir = child_[heir][1];
-    } else {
-      heir = parent_[p] < kWindow ? parent_[p] : kEmpty;
-    }
-    greatest_[tree] = static_cast<uint16_t>(heir);
-  }
+  if (greatest_[tree] == p) greatest_[tree] = prev_[p];
+  next_[prev_[p]] = next_[p];
+  prev_[next_[p]] = prev_[p];
   int q;
   if (child_[p][1] == kEmpty) {
     q = child_[p][0];
   } else if (child_[p][0] == kEmpty) {
     q = child_[p][1];
   } else {
-    q = child_[p][0];
-    if (child_[q][1] != kEmpty) {
-      do q = child_[q][1];
-      while (child_[q][1] != kEmpty);
+    q = prev_[p];  // the greatest of the smaller subtree
+    if (q != child_[p][0]) {
       child_[parent_[q]][1] = child_[q][0];
       parent_[child_[q][0]] = parent_[q];
       child_[q][0] = child_[p][0];
@@ -215,6 +311,9 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
   for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
   std::fill(std::begin(greatest_), std::end(greatest_), kEmpty);
   std::fill(std::begin(appending_), std::end(appending_), false);
+  std::fill(std::begin(next_), std::end(next_), kEmpty);
+  std::fill(std::begin(prev_), std::end(prev_), kEmpty);
+  finger_ = kEmpty;
   // Spaces before the data; zeros where no input has reached yet, so that the output depends
   // on the input alone.
   std::memset(text_, ' ', kStart);
@@ -226,8 +325,8 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
   uint8_t byte;
   while (len < kLookahead && source.get(byte)) text_[r + len++] = byte;
   uint32_t text_size = static_cast<uint32_t>(len);
-  for (int i = 1; i <= kLookahead; ++i) insert(r - i);
-  insert(r);
+  for (int i = 1; i <= kLookahead; ++i) insert(r - i, false);
+  insert(r, true);
 
   do {
     if (match_length_ > len) match_length_ = len;
@@ -246,14 +345,14 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
       if (s < kLookahead - 1) text_[s + kWindow] = byte;
       s = (s + 1) & (kWindow - 1);
       r = (r + 1) & (kWindow - 1);
-      insert(r);
+      insert(r, i + 1 == last);
     }
     text_size += static_cast<uint32_t>(i);
     for (; i < last; ++i) {
       remove(s);
       s = (s + 1) & (kWindow - 1);
       r = (r + 1) & (kWindow - 1);
-      if (--len != 0) insert(r);
+      if (--len != 0) insert(r, i + 1 == last);
     }
   } while (len > 0);
 

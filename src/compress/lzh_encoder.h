@@ -1,6 +1,6 @@
 // The LZH encoder's working state: the text window, the 256 binary search trees that find the
-// longest (and, among equals, nearest) earlier match, and the adaptive Huffman model. About
-// 35 KB, obtained once per Encode.
+// longest (and, among equals, nearest) earlier match, threaded in order, and the adaptive
+// Huffman model. About 52 KB, obtained once per Encode.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,11 @@ class LzhEncoder {
   static constexpr uint16_t kEmpty = kWindow;    // a missing node in the trees
   static constexpr int kTreeRoots = kWindow + 1;
 
-  void insert(int r);
+  // Adds the string at r to its tree; sets the match when need_match (the caller uses only
+  // the match of the string it codes next).
+  void insert(int r, bool need_match);
+  bool insert_beside(int r, std::size_t finger, bool need_match);
+  void link(int r, std::size_t below, std::size_t above, int below_length, int above_length);
   bool append(int r);
   void replace(std::size_t p, int r);
   void remove(int p);
@@ -36,6 +40,13 @@ class LzhEncoder {
   // string arrived as its greatest: then the next one is first tried against it.
   uint16_t greatest_[256];
   bool appending_[256];
+  // The strings of each tree in ascending order: each node's next greater and next smaller
+  // node (kEmpty for none; entry kEmpty is a scratch slot).
+  uint16_t next_[kWindow + 1];
+  uint16_t prev_[kWindow + 1];
+  // Where the next string probably lies: one past the neighbour that agreed most with the
+  // last string (the next string is that string without its first byte).
+  std::size_t finger_ = kEmpty;
   int match_length_ = 0;
   int match_position_ = 0;
 

@@ -117,6 +117,19 @@ std::vector<RoundTripCase> round_trip_cases() {
   }
   cases.push_back({"ascending records", bytes_of(ascending)});
   cases.push_back({"descending records", bytes_of(descending)});
+  // Numbered records, as in logs and tables: each string lies beside the one that follows the
+  // previous string's neighbour, and the numbers climb within their trees without being the
+  // greatest there once a greater string keeps turning up; long enough for the window to slide.
+  std::string numbered, under_greater;
+  for (int i = 0; i < 6000; ++i) {
+    char record[16];
+    std::snprintf(record, sizeof record, "A%06d", i);
+    numbered += record;
+    under_greater += record;
+    if (i % 300 == 0) under_greater += "A\xff\xfe";
+  }
+  cases.push_back({"numbered records", bytes_of(numbered)});
+  cases.push_back({"numbered records under a greater string", bytes_of(under_greater)});
   // Runs of the greatest byte: the greatest string of its tree recurs in full and is replaced.
   Bytes runs;
   for (int i = 0; i < 6; ++i) {
@@ -124,7 +137,7 @@ std::vector<RoundTripCase> round_trip_cases() {
     runs.insert(runs.end(), {'a', 0xFF, 'b', 0xFE});
   }
   cases.push_back({"runs of 0xFF", runs});
-  for (size_t size : {1, 2, 3, 59, 60, 61, 4035, 4036, 4097, 9000}) {
+  for (size_t size : {1, 2, 3, 59, 60, 61, 4035, 4036, 4097, 9000, 60000}) {
     cases.push_back({"random " + std::to_string(size), random_bytes(size, static_cast<uint32_t>(size))});
     cases.push_back({"text " + std::to_string(size), text_like(size, static_cast<uint32_t>(size))});
   }
