@@ -45,9 +45,11 @@ inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 
 }  // namespace
 
-// Adds the string at r to the tree of its first byte. Walks down (greater to the right, and
-// right first), keeps the longest candidate of 3 or more bytes and the nearer one among
-// equals; a full-length candidate is replaced by r, which is nearer for every later string.
+// Adds the string at r to the tree of its first byte. Two shortcuts come first: a string
+// above its tree's greatest (append) and one that lies beside the finger (insert_beside).
+// Otherwise it walks down (greater to the right, and right first), keeps the longest
+// candidate of 3 or more bytes and the nearer one among equals; a full-length candidate is
+// replaced by r, which is nearer for every later string.
 // Every node below a smaller and a greater visited node agrees with r wherever both of them
 // do, so each comparison starts at the shorter of those two common lengths.
 //
