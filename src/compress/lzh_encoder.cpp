@@ -145,34 +145,23 @@ bool LzhEncoder::insert_beside(int r, size_t finger, bool need_match) {
   const uint8_t* key = &text_[r];
   bool greater = false;
   const int finger_length = common_length(key, &text_[finger], 1, greater);
-  size_t below, above;
-  int below_length, above_length;
-  if (finger_length >= kLookahead) {
-    below = finger;
-    below_length = kLookahead;
-    above = kEmpty;
-    above_length = 0;
-  } else if (greater) {
-    below = finger;
-    below_length = finger_length;
-    above = next_[finger];
-    above_length = 0;
-    if (above != kEmpty) {
-      bool beyond = false;
-      above_length = common_length(key, &text_[above], 1, beyond);
-      if (above_length < kLookahead && beyond) return false;
-    }
-  } else {
-    above = finger;
-    above_length = finger_length;
-    below = prev_[finger];
-    below_length = 0;
-    if (below != kEmpty) {
-      bool beyond = false;
-      below_length = common_length(key, &text_[below], 1, beyond);
-      if (below_length < kLookahead && !beyond) return false;
-    }
+  // The finger is one neighbour of r; the next node beyond it in order must be the other.
+  // Index 0 is the greatest smaller node, 1 the least greater one.
+  size_t neighbour[2];
+  int agreement[2];
+  const int near = greater || finger_length >= kLookahead ? 0 : 1;
+  const size_t far = near == 0 ? next_[finger] : prev_[finger];
+  neighbour[near] = finger;
+  agreement[near] = finger_length;
+  neighbour[1 - near] = far;
+  agreement[1 - near] = 0;
+  if (finger_length < kLookahead && far != kEmpty) {
+    bool beyond = false;  // r is greater than far
+    agreement[1 - near] = common_length(key, &text_[far], 1, beyond);
+    if (agreement[1 - near] < kLookahead && beyond == (near == 0)) return false;
   }
+  const size_t below = neighbour[0], above = neighbour[1];
+  const int below_length = agreement[0], above_length = agreement[1];
   // An equal string is replaced by r, and is the match.
   const size_t equal = below_length >= kLookahead ? below : above_length >= kLookahead ? above : kEmpty;
   if (equal != kEmpty) {
