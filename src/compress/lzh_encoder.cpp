@@ -46,7 +46,7 @@ inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 }  // namespace
 
 // Adds the string at r to the tree of its first byte. Two shortcuts come first: a string
-// above its tree's greatest (append) and one that lies beside the finger (insert_beside).
+// beside its tree's greatest node, when the last one became that, or beside the finger.
 // Otherwise it walks down (greater to the right, and right first), keeps the longest
 // candidate of 3 or more bytes and the nearer one among equals; a full-length candidate is
 // replaced by r, which is nearer for every later string.
@@ -61,7 +61,10 @@ void LzhEncoder::insert(int r, bool need_match) {
   const uint8_t* key = &text_[r];
   const unsigned tree = key[0];
   child_[r][0] = child_[r][1] = kEmpty;
-  if (appending_[tree] && append(r)) return;
+  // Strings that arrive in ascending order (counters, sorted keys, timestamps) each become the
+  // greatest of their tree, and the walk to them would run down the whole right spine.
+  const size_t greatest = greatest_[tree];
+  if (appending_[tree] && greatest != kEmpty && insert_beside(r, greatest, need_match)) return;
   const size_t finger = finger_;
   if (finger != kEmpty && parent_[finger] != kEmpty && text_[finger] == tree &&
       insert_beside(r, finger, need_match))
@@ -200,50 +203,6 @@ bool LzhEncoder::insert_beside(int r, size_t finger, bool need_match) {
   }
   match_length_ = length;
   match_position_ = best_position;
-  return true;
-}
-
-// Strings that arrive in ascending order (counters, sorted keys, timestamps) each become the
-// greatest of their tree, and the walk to them runs down the whole right spine. This reaches
-// the same result from the greatest node: a string above it goes right at every node of the
-// spine, and the spine's common lengths with it grow towards the greatest node, so only the
-// nodes just above that share its longest length can decide the match. Returns false, having
-// changed nothing, when r is not above the greatest node.
-bool LzhEncoder::append(int r) {
-  const uint8_t* key = &text_[r];
-  const unsigned tree = key[0];
-  const size_t greatest = greatest_[tree];
-  if (greatest == kEmpty) return false;
-  bool greater = false;
-  const int length = common_length(key, &text_[greatest], 1, greater);
-  if (length < kLookahead && !greater) {
-    appending_[tree] = false;
-    return false;
-  }
-  int best_length = kThreshold;
-  int best_position = 0;
-  if (length > kThreshold) {
-    // Up the spine while the common length stays at its longest; the nearest node wins.
-    best_length = length;
-    best_position = ((r - static_cast<int>(greatest)) & (kWindow - 1)) - 1;
-    if (length < kLookahead) {
-      for (size_t n = parent_[greatest]; n < kWindow; n = parent_[n]) {
-        bool unused = false;
-        if (common_length(key, &text_[n], 1, unused) < length) break;
-        best_position = std::min(best_position, ((r - static_cast<int>(n)) & (kWindow - 1)) - 1);
-      }
-    }
-  }
-  match_length_ = best_length;
-  match_position_ = best_position;
-  if (length >= kLookahead) {
-    replace(greatest, r);
-    finger_ = (greatest + 1) & (kWindow - 1);
-    return true;
-  }
-  child_[greatest][1] = static_cast<uint16_t>(r);
-  parent_[r] = static_cast<uint16_t>(greatest);
-  link(r, greatest, kEmpty, length, 0);
   return true;
 }
 

@@ -25,7 +25,6 @@ class LzhEncoder {
   void insert(int r, bool need_match);
   bool insert_beside(int r, std::size_t finger, bool need_match);
   void link(int r, std::size_t below, std::size_t above, int below_length, int above_length);
-  bool append(int r);
   void replace(std::size_t p, int r);
   void remove(int p);
 
