@@ -40,6 +40,9 @@ inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& gre
   return kLookahead;
 }
 
+// How many nodes along the order the finger may move before the walk from the root is cheaper.
+constexpr int kFingerSteps = 16;
+
 // -1 (all bits set) for true, 0 for false: a mask for choosing without a branch.
 inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 
@@ -138,30 +141,41 @@ void LzhEncoder::link(int r, size_t below, size_t above, int below_length, int a
   finger_ = std::max(below_length, above_length) >= 2 ? (nearest + 1) & (kWindow - 1) : kEmpty;
 }
 
-// Most strings lie right beside the finger: then r goes in without a walk from the root. Its
-// neighbours decide where: r becomes the greater child of the smaller one if that is free,
-// else the smaller child of the greater one. The match is the one the walk would have found:
-// the walk passes exactly the nodes above r, those on each side agree with r less the higher
-// they are, so the longest agreement is a neighbour's and its equals lie just above.
-// Returns false, having changed nothing, when r does not lie beside the finger.
+// Most strings lie beside the finger or a few nodes from it in order: then r goes in without
+// a walk from the root. Its neighbours decide where: r becomes the greater child of the
+// smaller one if that is free, else the smaller child of the greater one. The match is the one
+// the walk would have found: the walk passes exactly the nodes above r, those on each side
+// agree with r less the higher they are, so the longest agreement is a neighbour's and its
+// equals lie just above.
+// Returns false, having changed nothing, when r does not lie near the finger.
 bool LzhEncoder::insert_beside(int r, size_t finger, bool need_match) {
   const uint8_t* key = &text_[r];
   bool greater = false;
-  const int finger_length = common_length(key, &text_[finger], 1, greater);
+  int finger_length = common_length(key, &text_[finger], 1, greater);
   // The finger is one neighbour of r; the next node beyond it in order must be the other.
-  // Index 0 is the greatest smaller node, 1 the least greater one.
+  // Index 0 is the greatest smaller node, 1 the least greater one. When r lies beyond that
+  // node too, it becomes the finger, a few times: r is often only a little way off.
   size_t neighbour[2];
   int agreement[2];
-  const int near = greater || finger_length >= kLookahead ? 0 : 1;
-  const size_t far = near == 0 ? next_[finger] : prev_[finger];
-  neighbour[near] = finger;
-  agreement[near] = finger_length;
-  neighbour[1 - near] = far;
-  agreement[1 - near] = 0;
-  if (finger_length < kLookahead && far != kEmpty) {
-    bool beyond = false;  // r is greater than far
-    agreement[1 - near] = common_length(key, &text_[far], 1, beyond);
-    if (agreement[1 - near] < kLookahead && beyond == (near == 0)) return false;
+  for (int step = 0;; ++step) {
+    const int near = greater || finger_length >= kLookahead ? 0 : 1;
+    const size_t far = near == 0 ? next_[finger] : prev_[finger];
+    neighbour[near] = finger;
+    agreement[near] = finger_length;
+    neighbour[1 - near] = far;
+    agreement[1 - near] = 0;
+    if (finger_length < kLookahead && far != kEmpty) {
+      bool beyond = false;  // r is greater than far
+      agreement[1 - near] = common_length(key, &text_[far], 1, beyond);
+      if (agreement[1 - near] < kLookahead && beyond == (near == 0)) {
+        if (step == kFingerSteps) return false;
+        finger = far;
+        finger_length = agreement[1 - near];
+        greater = beyond;
+        continue;
+      }
+    }
+    break;
   }
   const size_t below = neighbour[0], above = neighbour[1];
   const int below_length = agreement[0], above_length = agreement[1];
