@@ -41,7 +41,7 @@ inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& gre
 }
 
 // How many nodes along the order the finger may move before the walk from the root is cheaper.
-constexpr int kFingerSteps = 16;
+constexpr int kFingerSteps = 64;
 
 // -1 (all bits set) for true, 0 for false: a mask for choosing without a branch.
 inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
