@@ -138,7 +138,9 @@ void LzhEncoder::link(int r, size_t below, size_t above, int below_length, int a
   below_length = below == kEmpty ? 0 : below_length;
   above_length = above == kEmpty ? 0 : above_length;
   const size_t nearest = below_length >= above_length ? below : above;
-  finger_ = std::max(below_length, above_length) >= 2 ? (nearest + 1) & (kWindow - 1) : kEmpty;
+  // The next string agrees with the finger one byte less than r did with its neighbour. With
+  // only its first byte certain, the finger is often dozens of nodes off: the walk is cheaper.
+  finger_ = std::max(below_length, above_length) >= 3 ? (nearest + 1) & (kWindow - 1) : kEmpty;
 }
 
 // Most strings lie beside the finger or a few nodes from it in order: then r goes in without
