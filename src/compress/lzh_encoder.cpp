@@ -43,9 +43,6 @@ inline int common_length(const uint8_t* a, const uint8_t* b, int from, bool& gre
 // How many nodes along the order the finger may move before the walk from the root is cheaper.
 constexpr int kFingerSteps = 64;
 
-// -1 (all bits set) for true, 0 for false: a mask for choosing without a branch.
-inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
-
 }  // namespace
 
 // Adds the string at r to the tree of its first byte. Two shortcuts come first: a string
@@ -56,10 +53,11 @@ inline int all_ones_if(bool condition) { return -static_cast<int>(condition); }
 // Every node below a smaller and a greater visited node agrees with r wherever both of them
 // do, so each comparison starts at the shorter of those two common lengths.
 //
-// The walk is one chain of dependent loads, so its step is kept short: the direction and the
-// best candidate are chosen without branches (a tree walk's turns cannot be predicted), and
-// each comparison starts where the agreement stood one node earlier. That bound is lower but
-// still sound (agreement only grows on the way down) and is known a whole step in advance.
+// The walk is one chain of dependent loads, so its step is kept short: both children's words
+// are loaded while the node is compared, the next node is chosen from them without a branch
+// (a tree walk's turns cannot be predicted), and each comparison starts where the agreement
+// stood one node earlier. That bound is lower but still sound (agreement only grows on the way
+// down) and is known a whole step in advance, so the children's words can be loaded early.
 void LzhEncoder::insert(int r, bool need_match) {
   const uint8_t* key = &text_[r];
   const unsigned tree = key[0];
@@ -73,15 +71,19 @@ void LzhEncoder::insert(int r, bool need_match) {
       insert_beside(r, finger, need_match))
     return;
   size_t p = kTreeRoots + tree;  // unsigned: indexes without sign extension
-  int best_length = kThreshold;  // a result of kThreshold or less means "no match"
-  int best_position = 0;
+  // The best candidate as one number: length * 4096 + 4095 - position, so that the longer
+  // and, among equals, the nearer candidate is the greater. A length of kThreshold or less
+  // means "no match".
+  int best = kThreshold << 12 | (kWindow - 1);
   size_t side = 1;
   int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
   int agree_greater = 1;  // and with the smallest greater node
   int from = 1;           // where this comparison starts
   int next_from = 1;      // and the next one
+  size_t next = child_[p][1];
+  uint64_t y;  // the word of `next` at `from`
+  std::memcpy(&y, &text_[next + 1], 8);
   for (;;) {
-    const size_t next = child_[p][side];
     if (next == kEmpty) {
       child_[p][side] = static_cast<uint16_t>(r);
       parent_[r] = static_cast<uint16_t>(p);
@@ -90,14 +92,19 @@ void LzhEncoder::insert(int r, bool need_match) {
       const size_t below = first ? kEmpty : side ? p : prev_[p];
       const size_t above = first ? kEmpty : side ? next_[p] : p;
       link(r, below, above, agree_smaller, agree_greater);
-      match_length_ = best_length;
-      match_position_ = best_position;
+      match_length_ = best >> 12;
+      match_position_ = kWindow - 1 - (best & (kWindow - 1));
       return;
     }
     p = next;
-    uint64_t x, y;
+    // Fetched before the turn is known (a missing child, kEmpty, reads the text's slack).
+    const size_t smaller_child = child_[p][0];
+    const size_t greater_child = child_[p][1];
+    uint64_t y_smaller, y_greater;
+    std::memcpy(&y_smaller, &text_[smaller_child + next_from], 8);
+    std::memcpy(&y_greater, &text_[greater_child + next_from], 8);
+    uint64_t x;
     std::memcpy(&x, key + from, 8);
-    std::memcpy(&y, &text_[p + from], 8);
     int length;
     if (x != y) [[likely]] {
       length = std::min(from + first_difference(x, y), kLookahead);
@@ -107,19 +114,19 @@ void LzhEncoder::insert(int r, bool need_match) {
       length = common_length(key, &text_[p], from + 8, greater);
       side = greater;
     }
-    const int position = ((r - static_cast<int>(p)) & (kWindow - 1)) - 1;
-    const int better = all_ones_if((length > best_length) | ((length == best_length) & (position < best_position)));
-    best_length = (length & better) | (best_length & ~better);
-    best_position = (position & better) | (best_position & ~better);
+    // p's position is ((r - p) mod 4096) - 1, so 4095 - position is (p - r) mod 4096.
+    best = std::max(best, length << 12 | ((static_cast<int>(p) - r) & (kWindow - 1)));
     if (length >= kLookahead) break;
-    const int right = all_ones_if(side != 0);
-    agree_smaller = (length & right) | (agree_smaller & ~right);
-    agree_greater = (agree_greater & right) | (length & ~right);
+    agree_smaller = side ? length : agree_smaller;
+    agree_greater = side ? agree_greater : length;
+    const uint64_t turn = 0 - static_cast<uint64_t>(side);
+    next = smaller_child ^ ((smaller_child ^ greater_child) & turn);
+    y = y_smaller ^ ((y_smaller ^ y_greater) & turn);
     from = next_from;
     next_from = std::min(agree_smaller, agree_greater);
   }
-  match_length_ = best_length;
-  match_position_ = best_position;
+  match_length_ = best >> 12;
+  match_position_ = kWindow - 1 - (best & (kWindow - 1));
   replace(p, r);
   finger_ = (p + 1) & (kWindow - 1);
 }
