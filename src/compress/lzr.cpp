@@ -113,11 +113,11 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       const uint32_t left = static_cast<uint32_t>(in_end - in);
       const uint32_t word = load32(in);
       const uint8_t value = static_cast<uint8_t>(word);
-      // Only a run of 16 or more counts, so the first 16 bytes settle it, 8 at a time (the
-      // first 8 also turn away the short runs of binary data); then the run is measured up to
-      // 4095 bytes.
-      const uint64_t pattern = 0x0101010101010101ull * value;
-      if (left >= kMinRun && load64(in) == pattern) [[unlikely]] {
+      // Only a run of 16 or more counts, so the first 16 bytes settle it: the first 9 are
+      // equal when the words at in and in + 1 are (this also turns away the short runs of
+      // binary data), then bytes 8 to 15 are compared; then the run is measured up to 4095.
+      if (left >= kMinRun && load64(in) == load64(in + 1)) [[unlikely]] {
+        const uint64_t pattern = 0x0101010101010101ull * value;
         if (load64(in + 8) == pattern) {
           const uint32_t run = run_length(in, left < kMaxRun ? left : kMaxRun, pattern);
           const uint32_t stored = run - kMinRun;
