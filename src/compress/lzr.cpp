@@ -35,12 +35,6 @@ inline uint32_t load32(const uint8_t* p) {
   return v;
 }
 
-// The same bucket from the first three bytes of a little-endian word.
-inline uint32_t bucket_of_word(uint32_t word) {
-  const uint32_t h = (word & 0xFF) << 8 ^ (word & 0xFF00) >> 4 ^ (word >> 16 & 0xFF);
-  return ((h * 40543u) >> 4) & (kHashEntries - 1);
-}
-
 inline uint64_t load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -77,8 +71,8 @@ inline uint32_t run_length(const uint8_t* p, uint32_t limit, uint64_t pattern) {
 
 }  // namespace
 
-TLZR::TLZR() : hash_table_(new (std::nothrow) uint16_t[kHashEntries]) {
-  if (!hash_table_) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
+TLZR::TLZR() : tables_(new (std::nothrow) uint16_t[kHashEntries + kMaxBlockInput]) {
+  if (!tables_) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
 }
 
 TLZR::~TLZR() = default;
@@ -89,10 +83,17 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
     throw std::invalid_argument("TLZR::CompressBlock: block too large or destination too small");
   const uint8_t* src = source.data();
   uint8_t* dst = destination.data();
-  uint16_t* table = hash_table_.get();
+  uint16_t* table = tables_.get();
   // Empty entries hold 0xFFFF (-1 as a 16-bit number): being above every position, an empty
   // entry fails the distance test below exactly as "no entry" does.
   std::memset(table, 0xFF, kHashEntries * sizeof(uint16_t));
+  // The bucket of every position that has 3 bytes, in one pass ahead that the compiler
+  // vectorizes: 16-bit arithmetic suffices, as the bucket is bits 4 to 15 of the product.
+  uint16_t* const buckets = table + kHashEntries;
+  for (uint32_t i = 0; i + 2 < n; ++i) {
+    const auto h = static_cast<uint16_t>(src[i] << 8 ^ src[i + 1] << 4 ^ src[i + 2]);
+    buckets[i] = static_cast<uint16_t>(static_cast<uint16_t>(h * 40543u) >> 4);
+  }
 
   dst[0] = kFlagCompressed;
   const uint8_t* in = src;  // the next input byte, at position x = in - src
@@ -131,7 +132,7 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
           continue;
         }
       }
-      const uint32_t bucket = bucket_of_word(word);
+      const uint32_t bucket = buckets[x];
       const uint32_t distance = x - table[bucket];  // huge for an empty entry
       table[bucket] = static_cast<uint16_t>(x);
       // Out of reach, the candidate becomes x itself so that the load stays inside the block,

@@ -51,7 +51,9 @@ class TLZR {
                                                  std::span<uint8_t> destination);
 
  private:
-  std::unique_ptr<uint16_t[]> hash_table_;  // 4096 positions in the current block, 0xFFFF = empty
+  // The hash table (4096 positions in the current block, 0xFFFF = empty), then the hash
+  // bucket of every position of the block.
+  std::unique_ptr<uint16_t[]> tables_;
 };
 
 }  // namespace kestrel
