@@ -99,17 +99,20 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
   const uint8_t* in = src;  // the next input byte, at position x = in - src
   const uint8_t* const in_end = src + n;
   const uint8_t* const fast_end = n >= 4 ? in_end - 3 : src;
+  const uint8_t* const far_end = n >= 19 ? in_end - 18 : src;  // below it, 19 bytes are left
   uint8_t* out = dst + 3;  // the next output byte, at y = out - dst
   uint8_t* const out_limit = dst + n;
   uint8_t* control_at = dst + 1;
   // control collects the item bits of the current group behind a leading marker bit; the
   // group is full when the marker reaches bit 16.
   uint32_t control = 1;
-  // Items with at least 4 bytes left, so that a word can be read at every position. An item
-  // writes at most 4 bytes: with 64 bytes of room at the start of a group, its items need not
-  // check the output limit one by one.
-  const auto parse_items = [&]<bool kCheckRoom>() {
-    while (control < 0x10000 && in < fast_end && (!kCheckRoom || out <= out_limit)) {
+  // Items with at least 4 bytes left, so that a word can be read at every position; far from
+  // the end (kNearEnd false), with at least 19, so that neither a run test nor a copy needs
+  // to check how many are left. An item writes at most 4 bytes: with 64 bytes of room at the
+  // start of a group, its items need not check the output limit one by one.
+  const auto parse_items = [&]<bool kCheckRoom, bool kNearEnd>() {
+    const uint8_t* const end = kNearEnd ? fast_end : far_end;
+    while (control < 0x10000 && in < end && (!kCheckRoom || out <= out_limit)) {
       const uint32_t x = static_cast<uint32_t>(in - src);
       const uint32_t left = static_cast<uint32_t>(in_end - in);
       const uint32_t word = load32(in);
@@ -117,7 +120,7 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       // Only a run of 16 or more counts, so the first 16 bytes settle it: the first 9 are
       // equal when the words at in and in + 1 are (this also turns away the short runs of
       // binary data), then bytes 8 to 15 are compared; then the run is measured up to 4095.
-      if (left >= kMinRun && load64(in) == load64(in + 1)) [[unlikely]] {
+      if ((!kNearEnd || left >= kMinRun) && load64(in) == load64(in + 1)) [[unlikely]] {
         const uint64_t pattern = 0x0101010101010101ull * value;
         if (load64(in + 8) == pattern) {
           const uint32_t run = run_length(in, left < kMaxRun ? left : kMaxRun, pattern);
@@ -141,7 +144,7 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       const uint8_t* candidate = in - (distance & reach_mask);
       if ((((load32(candidate) ^ word) & 0xFFFFFF) | (distance >> 12)) == 0) {
         uint32_t length;
-        if (left >= 19 && std::endian::native == std::endian::little) {
+        if ((!kNearEnd || left >= 19) && std::endian::native == std::endian::little) {
           // Bytes 3..10, then 11..18, compared a word at a time; 18 is the longest copy.
           const uint64_t first = load64(in + 3) ^ load64(candidate + 3);
           if (first != 0) {
@@ -169,10 +172,13 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
   };
   while (in < in_end && out <= out_limit) {
     control = 1;
-    if (out_limit - out >= 64)
-      parse_items.template operator()<false>();
-    else
-      parse_items.template operator()<true>();
+    if (out_limit - out >= 64) {
+      parse_items.template operator()<false, false>();
+      parse_items.template operator()<false, true>();
+    } else {
+      parse_items.template operator()<true, false>();
+      parse_items.template operator()<true, true>();
+    }
     // The last 3 bytes: never a run of 16; a match only of all 3.
     while (control < 0x10000 && in < in_end && out <= out_limit) {
       const uint32_t x = static_cast<uint32_t>(in - src);

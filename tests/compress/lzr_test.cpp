@@ -175,6 +175,13 @@ TEST(LzrCompressBlock, MatchesPlainTranscriptionAndRoundTrips) {
   Bytes tail_runs = mixed_data(5000, 9);  // ends in runs of 14..17 to test the end limits
   for (int k = 14; k <= 17; ++k) tail_runs.insert(tail_runs.end(), k, static_cast<uint8_t>(k));
   inputs.push_back(tail_runs);
+  // Ends in a repeat of earlier bytes, so that copies start in each of the last 24 positions,
+  // where fewer than the longest copy's 18 bytes are left.
+  for (std::size_t tail = 1; tail <= 24; ++tail) {
+    Bytes input = mixed_data(3000, static_cast<uint32_t>(tail));
+    input.insert(input.end(), input.begin() + 100, input.begin() + 100 + static_cast<std::ptrdiff_t>(tail));
+    inputs.push_back(input);
+  }
   // Noise then zeros: around 29,100 noise bytes the block flips between compressed and stored.
   for (std::size_t noise : {28000, 29000, 29100, 29150, 29200, 30000}) {
     Bytes input = random_data(noise, static_cast<uint32_t>(noise));
