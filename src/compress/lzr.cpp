@@ -23,11 +23,6 @@ constexpr uint8_t kFlagStored = 0x80;
 constexpr std::size_t kGroupInput = 80;
 constexpr std::size_t kGroupRoom = 296;
 
-inline uint32_t bucket_of(const uint8_t* p) {
-  const uint32_t h = ((static_cast<uint32_t>(p[0]) << 4 ^ p[1]) << 4) ^ p[2];
-  return ((h * 40543u) >> 4) & (kHashEntries - 1);
-}
-
 inline uint32_t load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, sizeof v);
@@ -185,7 +180,7 @@ uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t>
       const uint32_t left = static_cast<uint32_t>(in_end - in);
       const uint8_t value = in[0];
       if (left == 3) {
-        const uint32_t bucket = bucket_of(in);
+        const uint32_t bucket = buckets[x];
         const uint32_t previous = table[bucket];
         table[bucket] = static_cast<uint16_t>(x);
         const uint32_t distance = x - previous;
