@@ -30,7 +30,8 @@ class TLZR {
   // The longest block CompressBlock produces (32768 stored bytes after the flag).
   static constexpr std::size_t kMaxBlockLength = kMaxBlockInput + 1;
 
-  // Obtains the hash table; throws ELzrw1KHCompressor "LZRW1KH : no memory for HASH table".
+  // Obtains the hash table and the bucket array (72 KiB in all); throws ELzrw1KHCompressor
+  // "LZRW1KH : no memory for HASH table".
   TLZR();
   ~TLZR();
   TLZR(const TLZR&) = delete;
