@@ -75,6 +75,10 @@ void LzhEncoder::insert(int r, bool need_match) {
   // and, among equals, the nearer candidate is the greater. A length of kThreshold or less
   // means "no match".
   int best = kThreshold << 12 | (kWindow - 1);
+  const auto keep_best = [&] {
+    match_length_ = best >> 12;
+    match_position_ = kWindow - 1 - (best & (kWindow - 1));
+  };
   size_t side = 1;
   int agree_smaller = 1;  // first offset not known to agree with the greatest smaller node
   int agree_greater = 1;  // and with the smallest greater node
@@ -92,8 +96,7 @@ void LzhEncoder::insert(int r, bool need_match) {
       const size_t below = first ? kEmpty : side ? p : prev_[p];
       const size_t above = first ? kEmpty : side ? next_[p] : p;
       link(r, below, above, agree_smaller, agree_greater);
-      match_length_ = best >> 12;
-      match_position_ = kWindow - 1 - (best & (kWindow - 1));
+      keep_best();
       return;
     }
     p = next;
@@ -125,8 +128,7 @@ void LzhEncoder::insert(int r, bool need_match) {
     from = next_from;
     next_from = std::min(agree_smaller, agree_greater);
   }
-  match_length_ = best >> 12;
-  match_position_ = kWindow - 1 - (best & (kWindow - 1));
+  keep_best();
   replace(p, r);
   finger_ = (p + 1) & (kWindow - 1);
 }
