@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -155,6 +157,44 @@ TEST(FileBatch, CancelLeavesTheFilesInProgressUntouched) {
   EXPECT_EQ(result.message, ekc_text::kCancelled);
   EXPECT_EQ(result.files_done, 0u);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f0", "f1", "f2"}));
+}
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Workers write their outputs at the same time; each output gets its mode from the umask as
+// it is, and nobody changes the umask on the way.
+TEST(FileBatch, ParallelOutputsUnderUmask077AreOwnerOnly) {
+  struct RestoreUmask {
+    mode_t saved = ::umask(077);
+    ~RestoreUmask() { ::umask(saved); }
+  } restore;
+  ScratchFolder dir;
+  std::vector<fs::path> plain, encrypted;
+  // Small files: the files are created about as often as the workers can.
+  for (int i = 0; i < 16; ++i) {
+    plain.push_back(dir / ("f" + std::to_string(i)));
+    encrypted.push_back(encrypted_name(plain.back()));
+    write_file(plain.back(), sample(static_cast<std::size_t>(i), static_cast<uint32_t>(i)));
+  }
+  const auto expect_owner_only = [](const std::vector<fs::path>& outputs, int round) {
+    for (const fs::path& output : outputs) {
+      struct stat st {};
+      ASSERT_EQ(::stat(output.c_str(), &st), 0) << output;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << output << " in round " << round;
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(run(plain, FileDirection::Encrypt, true, 16).ok());
+    expect_owner_only(encrypted, round);
+    EXPECT_EQ(current_umask(), 077u) << "round " << round;
+    ASSERT_TRUE(run(encrypted, FileDirection::Decrypt, true, 16).ok());
+    expect_owner_only(plain, round);
+    EXPECT_EQ(current_umask(), 077u) << "round " << round;
+  }
 }
 
 TEST(FileBatch, EmptyListDoesNothing) {
