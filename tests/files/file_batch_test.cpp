@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace kestrel;
@@ -157,6 +160,78 @@ TEST(FileBatch, CancelLeavesTheFilesInProgressUntouched) {
   EXPECT_EQ(result.message, ekc_text::kCancelled);
   EXPECT_EQ(result.files_done, 0u);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f0", "f1", "f2"}));
+}
+
+// Something else changes a source between its reading and its deletion: the output is in
+// place, the source stays with its new content, and the run names it.
+TEST(FileBatch, SourceChangedAfterItWasReadIsKept) {
+  struct Change {
+    const char* what;
+    std::function<void(const fs::path&)> apply;  // nullptr: left alone
+  };
+  const Change changes[] = {
+      {"left alone", nullptr},
+      {"replaced by a copy", [](const fs::path& path) {
+         const std::string copy = path.string() + ".copy";
+         write_file(copy, read_file(path));
+         fs::rename(copy, path);
+       }},
+      {"rewritten in place, same size", [](const fs::path& path) {
+         const auto modified = fs::last_write_time(path);
+         std::string content = read_file(path);
+         content[0] = static_cast<char>(~content[0]);
+         std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << content;
+         // The clock may not have moved since the file was read.
+         fs::last_write_time(path, modified + std::chrono::seconds(1));
+       }},
+      {"grown", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; }},
+  };
+  ScratchFolder dir;
+  for (const FileDirection direction : {FileDirection::Encrypt, FileDirection::Decrypt}) {
+    for (const Change& change : changes) {
+      const bool encrypting = direction == FileDirection::Encrypt;
+      const std::string label = std::string(encrypting ? "encrypt, " : "decrypt, ") + change.what;
+      const std::string content = sample(20000, 7);
+      const fs::path plain = dir / "plain";
+      write_file(plain, content);
+      fs::path source = plain;
+      if (!encrypting) {
+        encrypt_file(LocalFileSystem::instance(), plain, kKey, true).commit();
+        source = encrypted_name(plain);
+      }
+      std::string changed;
+      FaultyFileSystem faulty;
+      faulty.before_remove = [&](const fs::path& path) {
+        if (!change.apply) return;
+        change.apply(path);
+        changed = read_file(path);
+      };
+      FileBatchOptions options;
+      options.direction = direction;
+      options.delete_source = true;
+      options.file_system = &faulty;
+      const FileBatchResult result = run_file_batch({source}, kKey, options);
+
+      ASSERT_TRUE(result.ok()) << label << ": " << result.message;
+      EXPECT_EQ(result.files_done, 1u) << label;
+      if (encrypting)
+        EXPECT_TRUE(read_file(encrypted_name(plain)) == reference_ekc(content, kKey)) << label;
+      else
+        EXPECT_TRUE(read_file(plain) == content) << label;
+      if (change.apply) {
+        EXPECT_EQ(result.kept_sources,
+                  std::vector<std::string>{source.string() + " : changed after it was read, so it was kept, not deleted"})
+            << label;
+        ASSERT_TRUE(fs::exists(source)) << label;
+        EXPECT_TRUE(read_file(source) == changed) << label;
+      } else {
+        EXPECT_TRUE(result.kept_sources.empty()) << label;
+        EXPECT_FALSE(fs::exists(source)) << label;
+      }
+      fs::remove(plain);
+      fs::remove(encrypted_name(plain));
+    }
+  }
 }
 
 mode_t current_umask() {
