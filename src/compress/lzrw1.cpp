@@ -5,6 +5,7 @@
 #include "compress/lzr.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/secure_memory.h"
 
 #include <cstring>
 #include <filesystem>
@@ -35,8 +36,18 @@ uint32_t read_le32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-std::unique_ptr<uint8_t[]> buffer_or_throw(const char* text) {
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kBufferSize]);
+// An I/O buffer holds plain text on one side of the codec or the other: it is wiped when it
+// is released.
+struct WipeBuffer {
+  void operator()(uint8_t* buffer) const noexcept {
+    secure_wipe(buffer, kBufferSize);
+    delete[] buffer;
+  }
+};
+using Buffer = std::unique_ptr<uint8_t[], WipeBuffer>;
+
+Buffer buffer_or_throw(const char* text) {
+  Buffer buffer(new (std::nothrow) uint8_t[kBufferSize]);
   if (!buffer) throw ELzrw1Exception(text);
   return buffer;
 }
@@ -84,8 +95,8 @@ class AtomicOutputStream : public Stream {
 struct Tlzrw1::Session {
   Stream* in = nullptr;
   Stream* out = nullptr;
-  std::unique_ptr<uint8_t[]> in_buffer;
-  std::unique_ptr<uint8_t[]> out_buffer;
+  Buffer in_buffer;
+  Buffer out_buffer;
   int64_t bytes_in = 0;
   int64_t bytes_out = 0;
   int64_t original_size = 0;
