@@ -24,13 +24,21 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> create_output(const std::filesystem::path& target) override {
     return std::make_unique<Output>(files, target);
   }
-  void remove_file(const std::filesystem::path& path) noexcept override { files.erase(path); }
+  bool remove_file(const std::filesystem::path& path, const FileIdentity&) noexcept override {
+    files.erase(path);
+    return true;
+  }
 
  private:
   class Input : public InputFile {
    public:
     explicit Input(const std::string& bytes) : bytes_(bytes) {}
     uint64_t size() const override { return bytes_.size(); }
+    FileIdentity identity() const override {
+      FileIdentity identity;
+      identity.size = bytes_.size();
+      return identity;
+    }
     std::size_t read(std::span<uint8_t> buffer) override {
       const std::size_t n = std::min(buffer.size(), bytes_.size() - position_);
       std::memcpy(buffer.data(), bytes_.data() + position_, n);

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/regular_file.h"
 #include "platform/secure_memory.h"
 #include "platform/text_file.h"
 
@@ -13,11 +14,15 @@ namespace kestrel::cli {
 
 std::vector<std::string> read_input_lines(const std::string& in) {
   if (!in.empty() && in != "-") return read_text_lines(in);
+  // A pipe has no size to check first: read up to one byte past the cap, so that an endless
+  // input (such as /dev/zero) stops there.
   std::string bytes;
   char buffer[65536];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
+  while (bytes.size() <= kMaxDocumentBytes && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+    bytes.append(buffer, n);
   if (std::ferror(stdin)) throw EInOutError("I/O error reading standard input");
+  if (bytes.size() > kMaxDocumentBytes) throw ETooLarge("standard input");
   return split_lines(bytes);
 }
 

@@ -7,7 +7,8 @@
 
 namespace kestrel::cli {
 
-// The lines of IN, split at LF or CR LF; a final line end adds no empty line.
+// The lines of IN, split at LF or CR LF; a final line end adds no empty line. A file must be
+// a regular file, and a file or standard input at most kMaxDocumentBytes long.
 std::vector<std::string> read_input_lines(const std::string& in);
 
 // Every line followed by line_end, to OUT.

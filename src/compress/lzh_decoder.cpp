@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compress/lzh_position_code.h"
+#include "platform/secure_memory.h"
 
 namespace kestrel::lzh {
 
@@ -52,6 +53,12 @@ void LzhDecoder::build_top_table() {
     }
     top_[prefix] = {static_cast<uint16_t>(node), static_cast<uint8_t>(bits)};
   }
+}
+
+LzhDecoder::~LzhDecoder() {
+  secure_wipe(text_, sizeof text_);
+  secure_wipe(top_, sizeof top_);
+  huffman_.wipe();
 }
 
 LzhDecodeStats LzhDecoder::run(uint32_t count, ByteSource& source, ByteSink& sink) {

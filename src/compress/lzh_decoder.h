@@ -15,6 +15,13 @@ namespace kestrel::lzh {
 
 class LzhDecoder {
  public:
+  LzhDecoder() = default;
+  // The window holds the last 4 KB of decoded plain text: wiped once, as the call's tables
+  // are released.
+  ~LzhDecoder();
+  LzhDecoder(const LzhDecoder&) = delete;
+  LzhDecoder& operator=(const LzhDecoder&) = delete;
+
   LzhDecodeStats run(uint32_t count, ByteSource& source, ByteSink& sink);
 
  private:

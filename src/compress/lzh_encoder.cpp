@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compress/lzh_code_writer.h"
+#include "platform/secure_memory.h"
 
 namespace kestrel::lzh {
 namespace {
@@ -277,6 +278,16 @@ void LzhEncoder::remove(int p) {
   const int up = parent_[p];
   child_[up][child_[up][1] == p] = static_cast<uint16_t>(q);
   parent_[p] = kEmpty;
+}
+
+LzhEncoder::~LzhEncoder() {
+  secure_wipe(text_, sizeof text_);
+  secure_wipe(child_, sizeof child_);
+  secure_wipe(parent_, sizeof parent_);
+  secure_wipe(greatest_, sizeof greatest_);
+  secure_wipe(next_, sizeof next_);
+  secure_wipe(prev_, sizeof prev_);
+  huffman_.wipe();
 }
 
 uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {

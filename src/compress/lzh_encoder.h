@@ -13,6 +13,13 @@ namespace kestrel::lzh {
 
 class LzhEncoder {
  public:
+  LzhEncoder() = default;
+  // The window holds the last 4 KB of plain text and the trees their order: wiped once, as
+  // the call's tables are released, never inside the loop.
+  ~LzhEncoder();
+  LzhEncoder(const LzhEncoder&) = delete;
+  LzhEncoder& operator=(const LzhEncoder&) = delete;
+
   // Compresses the whole source into the sink (without flushing it); returns the bytes read.
   uint32_t run(ByteSource& source, ByteSink& sink);
 

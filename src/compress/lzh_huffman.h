@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/secure_memory.h"
+
 namespace kestrel::lzh {
 
 inline constexpr int kSymbols = 314;
@@ -151,6 +153,14 @@ class LzhHuffman {
   uint16_t parent_[kNodes + kSymbols];
   uint8_t watched_[kNodes] = {};
   bool watched_changed_ = true;
+
+ public:
+  // The counts tell how often each byte of the text occurred; wiped with the text.
+  void wipe() noexcept {
+    secure_wipe(freq_, sizeof freq_);
+    secure_wipe(child_, sizeof child_);
+    secure_wipe(parent_, sizeof parent_);
+  }
 };
 
 }  // namespace kestrel::lzh

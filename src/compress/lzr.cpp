@@ -1,5 +1,7 @@
 #include "compress/lzr.h"
 
+#include "platform/secure_memory.h"
+
 #include <bit>
 #include <cstring>
 #include <new>
@@ -70,7 +72,8 @@ TLZR::TLZR() : tables_(new (std::nothrow) uint16_t[kHashEntries + kMaxBlockInput
   if (!tables_) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
 }
 
-TLZR::~TLZR() = default;
+// The buckets are hashes of the last block's plain text.
+TLZR::~TLZR() { secure_wipe(tables_.get(), (kHashEntries + kMaxBlockInput) * sizeof tables_[0]); }
 
 uint32_t TLZR::CompressBlock(std::span<const uint8_t> source, std::span<uint8_t> destination) {
   const uint32_t n = static_cast<uint32_t>(source.size());

@@ -4,6 +4,8 @@
 #include "compress/lzh.h"
 #include "compress/lzr.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
+#include "platform/secure_memory.h"
 
 #include <cstring>
 #include <filesystem>
@@ -34,10 +36,31 @@ uint32_t read_le32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-std::unique_ptr<uint8_t[]> buffer_or_throw(const char* text) {
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kBufferSize]);
+// An I/O buffer holds plain text on one side of the codec or the other: it is wiped when it
+// is released.
+struct WipeBuffer {
+  void operator()(uint8_t* buffer) const noexcept {
+    secure_wipe(buffer, kBufferSize);
+    delete[] buffer;
+  }
+};
+using Buffer = std::unique_ptr<uint8_t[], WipeBuffer>;
+
+Buffer buffer_or_throw(const char* text) {
+  Buffer buffer(new (std::nothrow) uint8_t[kBufferSize]);
   if (!buffer) throw ELzrw1Exception(text);
   return buffer;
+}
+
+// File mode opens its input here. Anything but a regular file is refused at once, in the
+// platform's words (a FIFO would block, a device never end); a file that cannot be opened
+// leaves the stream closed, for the caller's own text.
+void open_input_file(std::optional<FileStream>& file, const std::string& path) {
+  try {
+    file.emplace(path, FileStream::Mode::Read);
+  } catch (const ENotRegularFile& refusal) {
+    throw ELzrw1Exception(refusal.what());
+  }
 }
 
 // The file-mode output: a temporary file beside the target, renamed over it by commit().
@@ -72,8 +95,8 @@ class AtomicOutputStream : public Stream {
 struct Tlzrw1::Session {
   Stream* in = nullptr;
   Stream* out = nullptr;
-  std::unique_ptr<uint8_t[]> in_buffer;
-  std::unique_ptr<uint8_t[]> out_buffer;
+  Buffer in_buffer;
+  Buffer out_buffer;
   int64_t bytes_in = 0;
   int64_t bytes_out = 0;
   int64_t original_size = 0;
@@ -203,7 +226,7 @@ void Tlzrw1::OpenChannels(Session& session) {
     session.out = OutputStream;
     return;
   }
-  session.in_file.emplace(InputFile, FileStream::Mode::Read);
+  if (!session.in_file) open_input_file(session.in_file, InputFile);
   if (!session.in_file->is_open())
     throw ELzrw1Exception("Lzrw1 (de)compression : Failed to open input file : " + InputFile);
   try {
@@ -253,11 +276,14 @@ int64_t Tlzrw1::Compress() {
       throw ELzrw1Exception("Lzrw1 compression : Failed to obtain the size of the input stream !");
     session.original_size = size;
   } else {
+    open_input_file(session.in_file, InputFile);
+    // An existing file that cannot be opened is reported by OpenChannels.
     std::error_code error;
-    const auto size = std::filesystem::file_size(InputFile, error);
-    if (error || size > static_cast<uintmax_t>(kLargest))
+    const int64_t size = session.in_file->is_open() ? session.in_file->size()
+                                                    : static_cast<int64_t>(std::filesystem::file_size(InputFile, error));
+    if (error || size < 0 || size > kLargest)
       throw ELzrw1Exception("Lzrw1 compression : Failed to obtain the size of : " + InputFile);
-    session.original_size = static_cast<int64_t>(size);
+    session.original_size = size;
   }
   OpenChannels(session);
 
@@ -400,24 +426,24 @@ TCompressMode Tlzrw1::Advise() {
   auto in_buffer = buffer_or_throw(buffers_text);
   auto out_buffer = buffer_or_throw(buffers_text);
 
+  std::optional<FileStream> file;
   int64_t size = -1;
   if (UseStream) {
     if (stream != nullptr) size = stream->size();
     if (size < 0) throw ELzrw1Exception("Lzrw1 advise : can not get size of inputstream !");
   } else {
+    open_input_file(file, InputFile);
+    // An existing file that cannot be opened is reported just below.
     std::error_code error;
-    const auto file_size = std::filesystem::file_size(InputFile, error);
-    if (error) throw ELzrw1Exception("Lzrw1 advise : can not get the size of : " + InputFile);
-    size = static_cast<int64_t>(file_size);
+    size = file->is_open() ? file->size() : static_cast<int64_t>(std::filesystem::file_size(InputFile, error));
+    if (error || size < 0) throw ELzrw1Exception("Lzrw1 advise : can not get the size of : " + InputFile);
   }
 
-  std::optional<FileStream> file;
   Stream* in = stream;
   if (UseStream) {
     if (stream->seek(0, SeekOrigin::Begin) < 0)
       throw ELzrw1Exception("Lzrw1 edvise : can not initialize the input stream!");
   } else {
-    file.emplace(InputFile, FileStream::Mode::Read);
     if (!file->is_open()) throw ELzrw1Exception("Lzrw1 advise : can open input file : " + InputFile);
     in = &*file;
   }

@@ -16,7 +16,8 @@
 // failure while header and body are read or written is not passed on: the call returns the
 // bytes written so far, the output stream keeps them, and LastFailure() holds the text. In
 // file mode the output goes to a temporary file beside OutputFile that replaces OutputFile
-// only on success; on failure it is removed, so a failed call leaves no new OutputFile.
+// only on success; on failure it is removed, so a failed call leaves no new OutputFile. An
+// InputFile that is not a regular file (a FIFO, a device, a folder) is refused at once.
 #pragma once
 #include "platform/exception.h"
 #include "platform/stream.h"

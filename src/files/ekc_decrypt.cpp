@@ -177,7 +177,7 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   // is never decoded (at most 9 bits).
   const uint64_t unread_bits = body_bits - stats.bits_consumed;
   if (size == 0 ? unread_bits > 16 : unread_bits >= 8) throw EFileRefused(input, ekc_reason::kBodyTooLong);
-  return PendingOutput(file_system, std::move(output), input, delete_source);
+  return PendingOutput(file_system, std::move(output), input, file->identity(), delete_source);
 }
 
 }  // namespace kestrel

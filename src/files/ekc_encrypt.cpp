@@ -124,7 +124,7 @@ PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path&
   if (plain.consumed() != size) throw EFileRefused(source, ekc_reason::kChanged);
   sink.finish();
   cipher.Wipe();
-  return PendingOutput(file_system, std::move(output), source, delete_source);
+  return PendingOutput(file_system, std::move(output), source, input->identity(), delete_source);
 }
 
 }  // namespace kestrel

@@ -7,15 +7,19 @@
 namespace kestrel {
 
 PendingOutput::PendingOutput(FileSystem& file_system, std::unique_ptr<OutputFile> output,
-                             std::filesystem::path source, bool delete_source)
-    : file_system_(&file_system), output_(std::move(output)), source_(std::move(source)), delete_source_(delete_source) {}
+                             std::filesystem::path source, const FileIdentity& source_read, bool delete_source)
+    : file_system_(&file_system),
+      output_(std::move(output)),
+      source_(std::move(source)),
+      source_read_(source_read),
+      delete_source_(delete_source) {}
 
 void PendingOutput::commit() {
   if (!output_) return;
   output_->commit();
   output_.reset();
   // Only now is the content safe in the output, so only now may the source go.
-  if (delete_source_) file_system_->remove_file(source_);
+  if (delete_source_) source_kept_ = !file_system_->remove_file(source_, source_read_);
 }
 
 std::filesystem::path encrypted_name(const std::filesystem::path& source) {

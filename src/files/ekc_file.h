@@ -29,20 +29,29 @@ struct JobControl {
 
 class PendingOutput {
  public:
+  // source_read: the source's identity when it was opened.
   PendingOutput(FileSystem& file_system, std::unique_ptr<OutputFile> output, std::filesystem::path source,
-                bool delete_source);
+                const FileIdentity& source_read, bool delete_source);
   PendingOutput(PendingOutput&&) noexcept = default;
   PendingOutput& operator=(PendingOutput&&) noexcept = default;
 
-  // Puts the output in place, then deletes the source if asked. Throws EInOutError when the
-  // output cannot be put in place; the source is then kept.
+  // Puts the output in place, then deletes the source if asked and if it is still the file
+  // that was read. Throws EInOutError when the output cannot be put in place; the source is
+  // then kept.
   void commit();
+
+  // After commit(): the source was to be deleted but had been replaced or changed since it
+  // was read, so it was kept (see source_kept_text).
+  bool source_kept() const noexcept { return source_kept_; }
+  const std::filesystem::path& source() const noexcept { return source_; }
 
  private:
   FileSystem* file_system_;
   std::unique_ptr<OutputFile> output_;
   std::filesystem::path source_;
+  FileIdentity source_read_;
   bool delete_source_;
+  bool source_kept_ = false;
 };
 
 // source + ".ekc", whatever the source's extension.

@@ -51,6 +51,13 @@ inline constexpr const char* kBodyTooShort = "damaged file, the compressed data 
 inline constexpr const char* kBodyTooLong = "damaged file, data follows the end of the compressed data";
 inline constexpr const char* kTooLarge = "too large to encrypt, the format holds at most 4294967295 bytes";
 inline constexpr const char* kChanged = "the file changed while it was being read";
+inline constexpr const char* kSourceKept = "changed after it was read, so it was kept, not deleted";
 }  // namespace ekc_reason
+
+// A source to be deleted that was replaced or written to after it was read: its new content
+// is in no output, so it stays, and the run says so.
+inline std::string source_kept_text(const std::filesystem::path& path) {
+  return path.string() + " : " + ekc_reason::kSourceKept;
+}
 
 }  // namespace kestrel

@@ -159,6 +159,7 @@ class BatchRun {
       if (entry.state == State::Ready) {
         try {
           entry.output->commit();
+          if (entry.output->source_kept()) result_.kept_sources.push_back(source_kept_text(entry.output->source()));
           entry.output.reset();
           entry.state = State::Committed;
           result_.files_done = ++committed_;

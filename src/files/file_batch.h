@@ -44,6 +44,9 @@ struct FileBatchResult {
   std::optional<std::size_t> failed_index;  // the entry the run stopped at
   std::string message;                      // its text: the failure's what(), or ekc_text::kCancelled
   bool cancelled = false;
+  // One text (source_kept_text) for each source that was to be deleted but changed after it
+  // was read and so was kept; its entry is done all the same.
+  std::vector<std::string> kept_sources;
 };
 
 FileBatchResult run_file_batch(const std::vector<std::filesystem::path>& files, std::string_view key,

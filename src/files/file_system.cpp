@@ -3,9 +3,6 @@
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -13,29 +10,14 @@ namespace {
 
 class LocalInputFile : public InputFile {
  public:
-  LocalInputFile(int fd, uint64_t size, std::filesystem::path path) : fd_(fd), size_(size), path_(std::move(path)) {}
-  ~LocalInputFile() override { ::close(fd_); }
-  LocalInputFile(const LocalInputFile&) = delete;
-  LocalInputFile& operator=(const LocalInputFile&) = delete;
+  explicit LocalInputFile(const std::filesystem::path& path) : file_(path) {}
 
-  uint64_t size() const override { return size_; }
-
-  std::size_t read(std::span<uint8_t> buffer) override {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-      const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw EInOutError("I/O error reading " + path_.string());
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
+  uint64_t size() const override { return file_.size(); }
+  FileIdentity identity() const override { return file_.identity(); }
+  std::size_t read(std::span<uint8_t> buffer) override { return file_.read(buffer); }
 
  private:
-  int fd_;
-  uint64_t size_;
-  std::filesystem::path path_;
+  RegularFile file_;
 };
 
 class LocalOutputFile : public OutputFile {
@@ -51,26 +33,24 @@ class LocalOutputFile : public OutputFile {
 }  // namespace
 
 std::unique_ptr<InputFile> LocalFileSystem::open_input(const std::filesystem::path& path) {
-  // O_NONBLOCK: opening a FIFO or a device must not wait for a writer; only regular files
-  // are read, and those then go back to blocking reads.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw EInOutError("Cannot open file " + path.string());
-  }
-  return std::make_unique<LocalInputFile>(fd, static_cast<uint64_t>(info.st_size), path);
+  return std::make_unique<LocalInputFile>(path);
 }
 
 std::unique_ptr<OutputFile> LocalFileSystem::create_output(const std::filesystem::path& target) {
   return std::make_unique<LocalOutputFile>(target);
 }
 
-void LocalFileSystem::remove_file(const std::filesystem::path& path) noexcept {
+bool LocalFileSystem::remove_file(const std::filesystem::path& path, const FileIdentity& read) noexcept {
+  // Another file put in its place, or the same file written to, would hold data that no
+  // output has. (A change between this check and the unlink cannot be seen; the window is
+  // that of two system calls instead of a whole run.)
+  const std::optional<FileIdentity> now = identity_of(path);
+  if (!now) return true;
+  if (*now != read) return false;
   // A file's own read-only mode does not prevent its deletion here (the folder's does), so
   // unlike on Windows there is no attribute to clear first.
   ::unlink(path.c_str());
+  return true;
 }
 
 LocalFileSystem& LocalFileSystem::instance() {

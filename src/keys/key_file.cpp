@@ -1,21 +1,17 @@
 #include "keys/key_file.h"
 
 #include "platform/atomic_file.h"
-#include "platform/exception.h"
-
-#include <fstream>
+#include "platform/regular_file.h"
 
 namespace kestrel {
 
 std::optional<std::string> read_first_line(const std::filesystem::path& file, std::size_t max_line) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open file " + file.string());
+  RegularFile in(file);
   // max_line bytes, then room for the CR LF that may end a line of exactly max_line bytes.
   std::string head(max_line + 2, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  if (in.bad()) throw EInOutError("I/O error reading " + file.string());
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  const bool whole_file = in.eof();
+  const std::size_t got = in.read({reinterpret_cast<uint8_t*>(head.data()), head.size()});
+  const bool whole_file = got < head.size();
+  head.resize(got);
 
   std::size_t end = head.find('\n');
   if (end == std::string::npos) {
@@ -25,6 +21,8 @@ std::optional<std::string> read_first_line(const std::filesystem::path& file, st
     --end;
   }
   if (end > max_line) return std::nullopt;
+  // A line too long says more about such a file than its size, so it is told first.
+  if (in.size() > kMaxDocumentBytes) throw ETooLarge("file " + file.string());
   head.resize(end);
   return head;
 }

@@ -16,7 +16,9 @@ inline constexpr std::size_t kMaxKeyFileLine = 64 * 1024;
 // The first line of a file: the bytes before the first LF, without a CR just before it (the
 // whole file when it has no LF). Reads at most max_line + 2 bytes whatever the file's size.
 // Returns nullopt when the line is longer than max_line. Throws EInOutError when the file
-// cannot be opened or read.
+// cannot be opened or read, ENotRegularFile for anything but a regular file (a FIFO, a
+// device, a folder), and ETooLarge for a file of more than kMaxDocumentBytes whose first line
+// is not too long.
 std::optional<std::string> read_first_line(const std::filesystem::path& file,
                                            std::size_t max_line = kMaxKeyFileLine);
 

@@ -1,15 +1,28 @@
 #include "platform/atomic_file.h"
 
 #include "platform/exception.h"
+#include "platform/secure_random.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrel {
 namespace {
+
+// A clash with an existing name is retried with a fresh random part; this many clashes in a
+// row mean something else is wrong.
+constexpr int kNameAttempts = 100;
+
+// Six letters or digits from the secure source: nobody can guess the name to put a file or
+// link there first (the exclusive create would refuse it anyway).
+std::string random_name_part() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string part(6, '\0');
+  for (char& c : part) c = kAlphabet[secure_random_below(sizeof kAlphabet - 1)];
+  return part;
+}
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
   throw EInOutError(what + " " + path.string());
@@ -27,18 +40,30 @@ void sync_directory(const std::filesystem::path& dir) noexcept {
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target, Access access) : target_(std::move(target)) {
-  std::string name = ".";
-  name += target_.filename().string();
-  name += ".XXXXXX.tmp";  // hidden, beside the target, so that the rename stays on one filesystem
-  std::string pattern = (target_.parent_path() / name).string();
-  fd_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);  // created with mode 0600
+  // The mode a replaced file had is kept (a database or message the user shared keeps its
+  // readers); a new file gets what the umask leaves of 0666; a secret file is 0600 always.
+  // The umask itself is never read or set: it is process-wide, and workers on other threads
+  // write files at the same time.
+  struct stat existing {};
+  const bool replacing =
+      access == Access::Normal && ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const mode_t create_mode = access == Access::Normal && !replacing ? 0666 : 0600;
+
+  // Hidden, beside the target, so that the rename stays on one filesystem.
+  const std::string prefix = (target_.parent_path() / ("." + target_.filename().string() + ".")).string();
+  for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+    std::string name = prefix + random_name_part() + ".tmp";
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, create_mode);
+    if (fd_ >= 0)
+      temporary_ = std::move(name);
+    else if (errno != EEXIST)
+      break;
+  }
   if (fd_ < 0) fail("Cannot create file", target_);
-  temporary_ = pattern;
-  if (access == Access::Normal) {
-    // Plain files get the usual permissions, as the umask allows.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+  // The umask applied at the open; the replaced file's mode is set as it was.
+  if (replacing && ::fchmod(fd_, existing.st_mode & 0777) != 0) {
+    discard();
+    fail("Cannot create file", target_);
   }
 }
 

@@ -2,6 +2,10 @@
 // go to a temporary file in the target's folder, which is flushed to disk and renamed over
 // the target only by commit(). Without commit() (an error, an exception) the temporary file
 // is removed and the target is untouched.
+//
+// Modes: a file that replaces a regular file keeps that file's permission bits; a new file is
+// 0666 less the umask; an OwnerOnly file is 0600 whatever was there. The process umask is
+// never changed, so files can be written from several threads at once.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +19,8 @@ class AtomicFile {
  public:
   enum class Access { Normal, OwnerOnly };  // OwnerOnly: mode 0600, for secret files
 
-  // Creates the temporary file beside target; throws EInOutError "Cannot create file %s".
+  // Creates the temporary file beside target (".NAME.XXXXXX.tmp", a random part, created
+  // exclusively) with its final mode; throws EInOutError "Cannot create file %s".
   explicit AtomicFile(std::filesystem::path target, Access access = Access::Normal);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

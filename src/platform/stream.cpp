@@ -1,9 +1,11 @@
 #include "platform/stream.h"
 
+#include "platform/regular_file.h"
 #include "platform/secure_memory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace kestrel {
 
@@ -39,8 +41,28 @@ void MemoryStream::clear() noexcept {
   position_ = 0;
 }
 
-FileStream::FileStream(const std::filesystem::path& path, Mode mode)
-    : file_(std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb")) {}
+FileStream::FileStream(const std::filesystem::path& path, Mode mode) {
+  if (mode == Mode::Create) {
+    file_ = std::fopen(path.c_str(), "wb");
+    return;
+  }
+  int fd = -1;
+  try {
+    fd = RegularFile(path).release();
+  } catch (const ENotRegularFile&) {
+    throw;
+  } catch (const EInOutError&) {
+    return;  // not open: the caller says so in its own words
+  }
+  file_ = ::fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    return;
+  }
+  // Unbuffered: the callers read in large pieces, and no copy of the content is left behind
+  // in a buffer of the C library.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+}
 
 FileStream::~FileStream() { close(); }
 

@@ -51,7 +51,9 @@ class MemoryStream : public Stream {
 class FileStream : public Stream {
  public:
   enum class Mode { Read, Create };
-  FileStream(const std::filesystem::path& path, Mode mode);  // check is_open()
+  // Check is_open(). Only a regular file is opened for reading: anything else (a FIFO, a
+  // device, a folder) throws ENotRegularFile at once.
+  FileStream(const std::filesystem::path& path, Mode mode);
   ~FileStream() override;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;

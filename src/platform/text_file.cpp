@@ -1,10 +1,6 @@
 #include "platform/text_file.h"
 
-#include "platform/exception.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "platform/regular_file.h"
 
 namespace kestrel {
 
@@ -23,15 +19,7 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-std::string read_file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open file " + path.string());
-  std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw EInOutError("I/O error reading " + path.string() + ": " + std::strerror(errno));
-  return bytes;
-}
+std::string read_file_bytes(const std::filesystem::path& path) { return read_regular_file(path); }
 
 std::vector<std::string> read_text_lines(const std::filesystem::path& path) {
   return split_lines(read_file_bytes(path));

@@ -11,7 +11,9 @@ namespace kestrel {
 // empty line; a last line without an end is kept.
 std::vector<std::string> split_lines(std::string_view text);
 
-// The whole file as bytes; throws EInOutError "Cannot open file %s" or an I/O error text.
+// The whole file as bytes: only a regular file of at most kMaxDocumentBytes (see
+// regular_file.h); throws EInOutError "Cannot open file %s", an I/O error text, or the
+// refusal of anything else.
 std::string read_file_bytes(const std::filesystem::path& path);
 
 // split_lines(read_file_bytes(path)).

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -155,6 +160,116 @@ TEST(FileBatch, CancelLeavesTheFilesInProgressUntouched) {
   EXPECT_EQ(result.message, ekc_text::kCancelled);
   EXPECT_EQ(result.files_done, 0u);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f0", "f1", "f2"}));
+}
+
+// Something else changes a source between its reading and its deletion: the output is in
+// place, the source stays with its new content, and the run names it.
+TEST(FileBatch, SourceChangedAfterItWasReadIsKept) {
+  struct Change {
+    const char* what;
+    std::function<void(const fs::path&)> apply;  // nullptr: left alone
+  };
+  const Change changes[] = {
+      {"left alone", nullptr},
+      {"replaced by a copy", [](const fs::path& path) {
+         const std::string copy = path.string() + ".copy";
+         write_file(copy, read_file(path));
+         fs::rename(copy, path);
+       }},
+      {"rewritten in place, same size", [](const fs::path& path) {
+         const auto modified = fs::last_write_time(path);
+         std::string content = read_file(path);
+         content[0] = static_cast<char>(~content[0]);
+         std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << content;
+         // The clock may not have moved since the file was read.
+         fs::last_write_time(path, modified + std::chrono::seconds(1));
+       }},
+      {"grown", [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; }},
+  };
+  ScratchFolder dir;
+  for (const FileDirection direction : {FileDirection::Encrypt, FileDirection::Decrypt}) {
+    for (const Change& change : changes) {
+      const bool encrypting = direction == FileDirection::Encrypt;
+      const std::string label = std::string(encrypting ? "encrypt, " : "decrypt, ") + change.what;
+      const std::string content = sample(20000, 7);
+      const fs::path plain = dir / "plain";
+      write_file(plain, content);
+      fs::path source = plain;
+      if (!encrypting) {
+        encrypt_file(LocalFileSystem::instance(), plain, kKey, true).commit();
+        source = encrypted_name(plain);
+      }
+      std::string changed;
+      FaultyFileSystem faulty;
+      faulty.before_remove = [&](const fs::path& path) {
+        if (!change.apply) return;
+        change.apply(path);
+        changed = read_file(path);
+      };
+      FileBatchOptions options;
+      options.direction = direction;
+      options.delete_source = true;
+      options.file_system = &faulty;
+      const FileBatchResult result = run_file_batch({source}, kKey, options);
+
+      ASSERT_TRUE(result.ok()) << label << ": " << result.message;
+      EXPECT_EQ(result.files_done, 1u) << label;
+      if (encrypting)
+        EXPECT_TRUE(read_file(encrypted_name(plain)) == reference_ekc(content, kKey)) << label;
+      else
+        EXPECT_TRUE(read_file(plain) == content) << label;
+      if (change.apply) {
+        EXPECT_EQ(result.kept_sources,
+                  std::vector<std::string>{source.string() + " : changed after it was read, so it was kept, not deleted"})
+            << label;
+        ASSERT_TRUE(fs::exists(source)) << label;
+        EXPECT_TRUE(read_file(source) == changed) << label;
+      } else {
+        EXPECT_TRUE(result.kept_sources.empty()) << label;
+        EXPECT_FALSE(fs::exists(source)) << label;
+      }
+      fs::remove(plain);
+      fs::remove(encrypted_name(plain));
+    }
+  }
+}
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Workers write their outputs at the same time; each output gets its mode from the umask as
+// it is, and nobody changes the umask on the way.
+TEST(FileBatch, ParallelOutputsUnderUmask077AreOwnerOnly) {
+  struct RestoreUmask {
+    mode_t saved = ::umask(077);
+    ~RestoreUmask() { ::umask(saved); }
+  } restore;
+  ScratchFolder dir;
+  std::vector<fs::path> plain, encrypted;
+  // Small files: the files are created about as often as the workers can.
+  for (int i = 0; i < 16; ++i) {
+    plain.push_back(dir / ("f" + std::to_string(i)));
+    encrypted.push_back(encrypted_name(plain.back()));
+    write_file(plain.back(), sample(static_cast<std::size_t>(i), static_cast<uint32_t>(i)));
+  }
+  const auto expect_owner_only = [](const std::vector<fs::path>& outputs, int round) {
+    for (const fs::path& output : outputs) {
+      struct stat st {};
+      ASSERT_EQ(::stat(output.c_str(), &st), 0) << output;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << output << " in round " << round;
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(run(plain, FileDirection::Encrypt, true, 16).ok());
+    expect_owner_only(encrypted, round);
+    EXPECT_EQ(current_umask(), 077u) << "round " << round;
+    ASSERT_TRUE(run(encrypted, FileDirection::Decrypt, true, 16).ok());
+    expect_owner_only(plain, round);
+    EXPECT_EQ(current_umask(), 077u) << "round " << round;
+  }
 }
 
 TEST(FileBatch, EmptyListDoesNothing) {

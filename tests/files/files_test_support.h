@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -132,7 +133,8 @@ inline std::string padded(std::string payload) {
 }
 
 // The local file system with faults on demand: a path that cannot be opened, a read error
-// after some bytes, a disk that fills after some bytes, a rename that fails.
+// after some bytes, a disk that fills after some bytes, a rename that fails, a source that
+// something else changes between its reading and its deletion.
 class FaultyFileSystem : public FileSystem {
  public:
   fs::path unopenable;
@@ -140,6 +142,7 @@ class FaultyFileSystem : public FileSystem {
   uint64_t readable_bytes = 0;      // of `unreadable`, before the error
   uint64_t disk_room = UINT64_MAX;  // bytes all outputs together may write
   bool fail_commit = false;
+  std::function<void(const fs::path&)> before_remove;  // runs just before a source is deleted
 
   std::unique_ptr<InputFile> open_input(const fs::path& path) override {
     if (path == unopenable) throw EInOutError("Cannot open file " + path.string());
@@ -152,7 +155,10 @@ class FaultyFileSystem : public FileSystem {
     return std::make_unique<LimitedOutput>(LocalFileSystem::instance().create_output(target), *this, target);
   }
 
-  void remove_file(const fs::path& path) noexcept override { LocalFileSystem::instance().remove_file(path); }
+  bool remove_file(const fs::path& path, const FileIdentity& read) noexcept override {
+    if (before_remove) before_remove(path);
+    return LocalFileSystem::instance().remove_file(path, read);
+  }
 
  private:
   class FailingInput : public InputFile {
@@ -160,6 +166,7 @@ class FaultyFileSystem : public FileSystem {
     FailingInput(std::unique_ptr<InputFile> file, uint64_t readable, fs::path path)
         : file_(std::move(file)), left_(readable), path_(std::move(path)) {}
     uint64_t size() const override { return file_->size(); }
+    FileIdentity identity() const override { return file_->identity(); }
     std::size_t read(std::span<uint8_t> buffer) override {
       if (left_ == 0) throw EInOutError("I/O error reading " + path_.string());
       const std::size_t n = file_->read(buffer.first(std::min<uint64_t>(buffer.size(), left_)));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using kestrel::AtomicFile;
@@ -60,6 +62,95 @@ TEST_F(AtomicFileTest, OwnerOnlyFilesAreNotReadableByOthers) {
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Sets the umask for one test and puts the old one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(saved_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// New files follow the umask, a replaced file keeps its own mode whatever the umask, and a
+// secret file is 0600 even when it replaces a file others could read.
+TEST_F(AtomicFileTest, ModesOfNewReplacedAndOwnerOnlyFiles) {
+  struct Case {
+    const char* name;
+    int existing_mode;  // -1: no file there
+    AtomicFile::Access access;
+    mode_t umask;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"new under 022", -1, AtomicFile::Access::Normal, 022, 0644},
+      {"new under 077", -1, AtomicFile::Access::Normal, 077, 0600},
+      {"new under 027", -1, AtomicFile::Access::Normal, 027, 0640},
+      {"replaces 0640 under 022", 0640, AtomicFile::Access::Normal, 022, 0640},
+      {"replaces 0644 under 077", 0644, AtomicFile::Access::Normal, 077, 0644},
+      {"replaces 0600 under 0", 0600, AtomicFile::Access::Normal, 0, 0600},
+      {"replaces 0444 under 022", 0444, AtomicFile::Access::Normal, 022, 0444},
+      {"secret, new under 0", -1, AtomicFile::Access::OwnerOnly, 0, 0600},
+      {"secret replaces 0644", 0644, AtomicFile::Access::OwnerOnly, 022, 0600},
+  };
+  for (const Case& c : cases) {
+    const fs::path target = dir / c.name;
+    if (c.existing_mode >= 0) {
+      std::ofstream(target) << "old";
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.existing_mode)), 0);
+    }
+    {
+      ScopedUmask mask(c.umask);
+      kestrel::write_file_atomically(target, "new", c.access);
+      EXPECT_EQ(current_umask(), c.umask) << c.name;
+    }
+    EXPECT_EQ(mode_of(target), c.expected) << c.name;
+    EXPECT_EQ(read(target), "new") << c.name;
+  }
+}
+
+// Threads write files at the same time under umask 077: each new file is 0600, and the umask
+// is the same afterwards.
+TEST_F(AtomicFileTest, FilesWrittenFromManyThreadsFollowTheUmask) {
+  ScopedUmask mask(077);
+  constexpr int kThreads = 4, kFiles = 150;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < kFiles; ++i)
+        kestrel::write_file_atomically(dir / ("t" + std::to_string(t) + "_" + std::to_string(i)), "x");
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(current_umask(), 077u);
+  int wrong = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) wrong += mode_of(entry.path()) != 0600;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(entries(), std::size_t{kThreads * kFiles});
+}
+
+// Only the permission bits of a replaced file are carried over, never its set-id bits.
+TEST_F(AtomicFileTest, SetIdBitsOfAReplacedFileAreDropped) {
+  const fs::path target = dir / "tool";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 04755), 0);
+  kestrel::write_file_atomically(target, "new");
+  EXPECT_EQ(mode_of(target), 0755u);
 }
 
 TEST_F(AtomicFileTest, MissingFolderIsReportedAsCannotCreate) {

@@ -56,7 +56,9 @@ class CountingFaultyFileSystem : public FileSystem {
       throw EInOutError("Cannot create file " + target.string());
     return std::make_unique<Output>(LocalFileSystem::instance().create_output(target), *this, target);
   }
-  void remove_file(const fs::path& path) noexcept override { LocalFileSystem::instance().remove_file(path); }
+  bool remove_file(const fs::path& path, const FileIdentity& read) noexcept override {
+    return LocalFileSystem::instance().remove_file(path, read);
+  }
 
  private:
   class Output : public OutputFile {

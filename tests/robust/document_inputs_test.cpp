@@ -1,0 +1,152 @@
+// Documents are read only from regular files. A FIFO without a writer (a blocking open would
+// wait for ever), a device that never ends (/dev/zero), a folder, and a file past the size cap
+// are each refused at once, with a text that says why, by every place that reads a document.
+// Passing is the proof that nothing waited: a blocking open of the FIFO would hang the test.
+#include "cli_runner.h"
+#include "compress/lzrw1.h"
+#include "files/file_system.h"
+#include "keys/key_db.h"
+#include "keys/key_file.h"
+#include "keys/key_manager.h"
+#include "platform/regular_file.h"
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kestrel::robust {
+namespace {
+
+template <class Action>
+std::string error_text(Action action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+class DocumentInputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkfifo((folder.work() / "pipe").c_str(), 0600), 0);
+    fs::create_directory(folder.work() / "folder");
+    // A good key line, then sparse zeros up to one byte past the cap (no disk space used).
+    const std::string key_line = "Bob;" + std::string(44, 'k') + ";";
+    write_bytes(folder.work() / "good.key", key_line);
+    write_bytes(folder.work() / "huge", key_line + "\r\n");
+    fs::resize_file(folder.work() / "huge", kMaxDocumentBytes + 1);
+  }
+
+  struct Kind {
+    std::string name;  // as given to the program, relative to its working folder
+    std::string text;  // the refusal, for that name
+  };
+  // What each kind of input is refused with, for the path it is given as.
+  static std::vector<Kind> kinds(const fs::path& base, bool with_oversize) {
+    const auto path = [&](const std::string& name) { return name.front() == '/' ? name : (base / name).string(); };
+    std::vector<Kind> result{
+        {"pipe", "Cannot open file " + path("pipe") + " : it is a FIFO, not a regular file"},
+        {"folder", "Cannot open file " + path("folder") + " : it is a folder, not a regular file"},
+        {"/dev/zero", "Cannot open file /dev/zero : it is a device, not a regular file"},
+    };
+    if (with_oversize) result.push_back({"huge", "Cannot read file " + path("huge") + " : it is larger than 64 MiB"});
+    return result;
+  }
+
+  CaseFolder folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+};
+
+TEST_F(DocumentInputs, EveryReaderOfTheCoreRefusesAtOnce) {
+  struct Reader {
+    const char* what;
+    bool capped;  // documents read whole have the size cap; streamed inputs have none
+    std::function<void(const fs::path&)> read;
+  };
+  const fs::path work = folder.work();
+  const Reader readers[] = {
+      {"message text", true, [](const fs::path& p) { read_text_lines(p); }},
+      {"key file", true, [](const fs::path& p) { read_first_line(p); }},
+      {"key file imported", true, [&](const fs::path& p) { add_public_key(work / "PublicKeys.db", p); }},
+      {"PublicKeys.db listed", true, [](const fs::path& p) {
+         std::vector<std::string> owners;
+         TKeyDB(p).ListOwners(owners);
+       }},
+      {"PublicKeys.db searched", true, [](const fs::path& p) {
+         TKeyRecord record;
+         TKeyDB(p).FindKey("Bob", record);
+       }},
+      {"PublicKeys.db added to", true, [&](const fs::path& p) { add_public_key(p, work / "good.key"); }},
+      {"compress input", false, [&](const fs::path& p) {
+         Tlzrw1 component;
+         component.InputFile = p.string();
+         component.OutputFile = (work / "out.lz").string();
+         component.Compress();
+       }},
+      {"compress input advised on", false, [&](const fs::path& p) {
+         Tlzrw1 component;
+         component.InputFile = p.string();
+         component.Advise();
+       }},
+      {"decompress input", false, [&](const fs::path& p) {
+         Tlzrw1 component;
+         component.InputFile = p.string();
+         component.OutputFile = (work / "out").string();
+         component.Decompress();
+       }},
+      {"file to encrypt", false, [](const fs::path& p) { LocalFileSystem::instance().open_input(p); }},
+  };
+  for (const Reader& reader : readers) {
+    for (const Kind& kind : kinds(work, reader.capped)) {
+      const fs::path path = kind.name.front() == '/' ? fs::path(kind.name) : work / kind.name;
+      EXPECT_EQ(error_text([&] { reader.read(path); }), kind.text) << reader.what << ", " << kind.name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(work / "PublicKeys.db"));
+  EXPECT_FALSE(fs::exists(work / "out.lz"));
+  EXPECT_FALSE(fs::exists(work / "out"));
+}
+
+// The same through the program, and standard input, which is read as it comes, stops one
+// byte past the cap.
+TEST_F(DocumentInputs, TheProgramRefusesAndExitsWithItsText) {
+  const Snapshot before = snapshot(folder.work());
+  struct Case {
+    std::vector<std::string> arguments;
+    bool capped;
+  };
+  const Case cases[] = {
+      {{"encrypt", "--to", "Bob"}, true},
+      {{"decrypt"}, true},
+      {{"keys", "add"}, true},
+      {{"compress"}, false},
+      {{"decompress"}, false},
+  };
+  for (const Case& c : cases) {
+    for (const Kind& kind : kinds({}, c.capped)) {
+      std::vector<std::string> arguments = c.arguments;
+      arguments.push_back(kind.name);
+      if (arguments[0] == "compress" || arguments[0] == "decompress") arguments.push_back("out");
+      const RunResult result = folder.run(arguments);
+      EXPECT_EQ(result.code, 1) << arguments[0] << " " << kind.name << ": " << result.describe();
+      EXPECT_EQ(result.err, kind.text + "\n") << arguments[0] << " " << kind.name;
+    }
+  }
+
+  const RunResult endless = folder.run({"decrypt", "-"}, "/dev/zero");
+  EXPECT_EQ(endless.code, 1) << endless.describe();
+  EXPECT_EQ(endless.err, "Cannot read standard input : it is larger than 64 MiB\n");
+
+  fs::rename(folder.work() / "pipe", folder.work() / "PublicKeys.db");
+  const RunResult listed = folder.run({"keys", "list"});
+  EXPECT_EQ(listed.code, 1) << listed.describe();
+  EXPECT_EQ(listed.err, "Cannot open file PublicKeys.db : it is a FIFO, not a regular file\n");
+  fs::rename(folder.work() / "PublicKeys.db", folder.work() / "pipe");
+
+  EXPECT_EQ(changes(before, snapshot(folder.work())), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kestrel::robust
