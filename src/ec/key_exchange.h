@@ -20,11 +20,12 @@ inline constexpr int kMaxScalarDigits = 18;
 
 // n, the order of the base point G: a 241-bit prime, in hex (whole 4-character chunks). Since
 // b = 161 lies in GF(2^15), the curve is defined over that small field and has 32460 =
-// 4 * 3 * 5 * 541 points there (those with x in GF(2^15)), and 32460 * n over GF(2^255). A
-// point whose order has one of those small factors pins the session value to a few values:
-// a message to such a key has at most 32460 of them, and as an exchanged value it tells
-// whoever sent it the private scalar modulo 3, 5 and 541 from whether the victim's decryption
-// succeeds. Only points with n * P = infinity are accepted (infinity itself is refused apart).
+// 4 * 3 * 5 * 541 points there (infinity and every point with x in GF(2^15)), and 32460 * n
+// over GF(2^255). A point whose order has one of those small factors pins the session value
+// to a few values: a message to such a key has at most 32460 of them, and as an exchanged
+// value it tells whoever sent it the private scalar modulo 3, 5 and 541 from whether the
+// victim's decryption succeeds. Only points with n * P = infinity are accepted (infinity
+// itself is refused on its own).
 inline constexpr std::string_view kBasePointOrderHex =
     "0001026DD85081B82314691CED9BBEC30547840E4BF72D8B5E0D258442BBCD31";
 
