@@ -1,8 +1,11 @@
 // Scalar multiplication on the engine's curve against OpenSSL's on the binary curve sect283r1,
 // in the same run: a 17-digit scalar (the per-message size) times a random point, and times
-// the base point.
+// the base point. Also the cost of checking that a point from outside has the prime order n,
+// as a share of the two session computations that run the check.
 #include "bench_ratio.h"
+#include "ec/ec_crypt.h"
 #include "ec/fast_curve.h"
+#include "ec/key_exchange.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
@@ -51,6 +54,79 @@ void BM_FastMultiplyBase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FastMultiplyBase);
+
+// Public keys of random private scalars (15 digits, as key derivation makes them), per-message
+// scalars (17 digits) and the exchanged values made with them.
+struct SessionInputs {
+  std::vector<kestrel::TvlPoint> secrets, public_keys, scalars, exchanged;
+
+  SessionInputs() {
+    kestrel::TECCrypt::InitTables();
+    std::mt19937_64 rng(3);
+    const auto random_scalar = [&](int digits) {
+      kestrel::TvlPoint k;
+      k.set_length(digits);
+      for (int d = 1; d <= digits; ++d) k.set_digit(d, static_cast<uint32_t>(rng()));
+      k.set_digit(digits, k.Digit(digits) | 1);  // normalised
+      return k;
+    };
+    for (int i = 0; i < kSamples; ++i) {
+      secrets.push_back(random_scalar(15));
+      scalars.push_back(random_scalar(17));
+      kestrel::TvlPoint P, R, S;
+      kestrel::ComputePublicKey(secrets.back(), P);
+      kestrel::ComputeSessionPair(P, scalars.back(), R, S);
+      public_keys.push_back(P);
+      exchanged.push_back(R);
+    }
+  }
+};
+
+const SessionInputs& session_inputs() {
+  static const SessionInputs inputs;
+  return inputs;
+}
+
+// Unpacking a public key or exchanged value and multiplying it by n.
+void BM_CheckForeignPoint(benchmark::State& state) {
+  const SessionInputs& in = session_inputs();
+  kestrel::TecPoint point;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (!kestrel::UnpackForeignPoint(in.public_keys[i % kSamples], point)) state.SkipWithError("key refused");
+    benchmark::DoNotOptimize(point);
+    ++i;
+  }
+}
+BENCHMARK(BM_CheckForeignPoint);
+
+// MakeSession's curve work: check Q, then r * G and r * Q.
+void BM_ComputeSessionPair(benchmark::State& state) {
+  const SessionInputs& in = session_inputs();
+  kestrel::TvlPoint R, S;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (!kestrel::ComputeSessionPair(in.public_keys[i % kSamples], in.scalars[i % kSamples], R, S))
+      state.SkipWithError("key refused");
+    benchmark::DoNotOptimize(S);
+    ++i;
+  }
+}
+BENCHMARK(BM_ComputeSessionPair);
+
+// RecoverSession's curve work: check R, then k * R.
+void BM_ComputeSessionFromExchange(benchmark::State& state) {
+  const SessionInputs& in = session_inputs();
+  kestrel::TvlPoint S;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (!kestrel::ComputeSessionFromExchange(in.secrets[i % kSamples], in.exchanged[i % kSamples], S))
+      state.SkipWithError("exchanged value refused");
+    benchmark::DoNotOptimize(S);
+    ++i;
+  }
+}
+BENCHMARK(BM_ComputeSessionFromExchange);
 
 // OpenSSL on sect283r1 with random scalars below the group order.
 struct OpenSslCurve {
@@ -105,5 +181,7 @@ BENCHMARK(BM_OpenSslMultiplyBase);
 
 KESTREL_BENCH_RATIO("ec_scalar_mul", "BM_FastMultiply", "BM_OpenSslMultiply");
 KESTREL_BENCH_RATIO("ec_base_mul", "BM_FastMultiplyBase", "BM_OpenSslMultiplyBase");
+KESTREL_BENCH_SHARE("ec_point_check_in_session_pair", "BM_CheckForeignPoint", "BM_ComputeSessionPair");
+KESTREL_BENCH_SHARE("ec_point_check_in_session_from_exchange", "BM_CheckForeignPoint", "BM_ComputeSessionFromExchange");
 
 }  // namespace

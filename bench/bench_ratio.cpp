@@ -1,5 +1,6 @@
 // main() for every benchmark program: runs the registered benchmarks with the console
-// reporter, then prints a `ratio` line for each registered comparison.
+// reporter, then prints a `ratio` line for each registered comparison and a `share` line for
+// each registered share.
 #include "bench_ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,15 @@ std::vector<Comparison>& comparisons() {
   return list;
 }
 
+struct Share {
+  std::string what, part, whole;
+};
+
+std::vector<Share>& shares() {
+  static std::vector<Share> list;
+  return list;
+}
+
 // Console output as usual (colour only on a terminal, so `grep ^ratio` works on a pipe), plus
 // the CPU time per iteration of every run, by name. CPU time keeps the ratios steady when the
 // machine is busy with other work; every compared benchmark is single-threaded. With
@@ -34,8 +44,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        const auto [it, first] = seconds_per_iteration.try_emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
-        if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
+        // The adjusted time is in the benchmark's display unit; seconds make any two comparable.
+        const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const auto [it, first] = seconds_per_iteration.try_emplace(run.benchmark_name(), seconds);
+        if (!first) it->second = std::min(it->second, seconds);
       }
   }
   std::map<std::string, double> seconds_per_iteration;
@@ -45,6 +57,11 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
 bool compare(const std::string& what, const std::string& ours, const std::string& reference) {
   comparisons().push_back({what, ours, reference});
+  return true;
+}
+
+bool share(const std::string& what, const std::string& part, const std::string& whole) {
+  shares().push_back({what, part, whole});
   return true;
 }
 
@@ -61,6 +78,13 @@ int main(int argc, char** argv) {
     const auto reference = reporter.seconds_per_iteration.find(c.reference);
     if (ours == reporter.seconds_per_iteration.end() || reference == reporter.seconds_per_iteration.end()) continue;
     std::printf("ratio %s %.3f\n", c.what.c_str(), reference->second / ours->second);
+  }
+  for (const auto& s : kestrel::bench::shares()) {
+    const auto part = reporter.seconds_per_iteration.find(s.part);
+    const auto whole = reporter.seconds_per_iteration.find(s.whole);
+    if (part == reporter.seconds_per_iteration.end() || whole == reporter.seconds_per_iteration.end()) continue;
+    std::printf("share %s %.3f (%.1f us of %.1f us)\n", s.what.c_str(), part->second / whole->second,
+                part->second * 1e6, whole->second * 1e6);
   }
   return 0;
 }

@@ -27,6 +27,17 @@ bool TEllipticCurve::TextToValue(const std::string& text, TvlPoint& v) const {
   return ECCrypt::HexToVl(hex.get(), v);
 }
 
+bool TEllipticCurve::IsValidPublicKey(const std::string& text) const {
+  try {
+    TECCrypt::InitTables();
+    TvlPoint packed;
+    TecPoint point;
+    return !text.empty() && TextToValue(text, packed) && UnpackForeignPoint(packed, point);
+  } catch (...) {
+    return false;
+  }
+}
+
 void TEllipticCurve::MakeKeys() {
   try {
     TECCrypt::InitTables();

@@ -4,8 +4,10 @@
 // Every key text is written in IOMode's form.
 //
 // Raises nothing: any failure (an empty input, a text that holds no valid point or scalar, an
-// exception inside) empties the key texts and clears Valid, as ClearKeys does. Texts of any
-// length and content are safe input. Secret texts are wiped when replaced or destroyed.
+// exception inside) empties the key texts and clears Valid, as ClearKeys does. A valid point
+// is one of the prime order n of the base point (see key_exchange.h); any other point of the
+// curve would give away the session value or bits of the private key. Texts of any length and
+// content are safe input. Secret texts are wiped when replaced or destroyed.
 #pragma once
 #include "ec/vl_point.h"
 
@@ -39,6 +41,10 @@ class TEllipticCurve {
   // The text of v in IOMode's form, and the value of a text (false when it cannot be one).
   std::string ValueToText(const TvlPoint& v) const;
   bool TextToValue(const std::string& text, TvlPoint& v) const;
+
+  // True when text, in IOMode's form, is a point that MakeSession takes as KeyPublic (and
+  // RecoverSession as ExchangedValue): a point of the curve of order n.
+  bool IsValidPublicKey(const std::string& text) const;
 
  private:
   void replace(std::string& field, std::string value);

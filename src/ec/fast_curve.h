@@ -18,13 +18,15 @@ struct CurvePoint {
   bool infinity = true;
 };
 
-// k*P for a point P on the curve (the caller has validated it: on the curve, not of order
-// dividing 4). scalar: 16-bit digits, least significant first, any count 0..19 (leading zero
-// digits allowed; more digits are accepted too). The running time depends on the digit count
-// only, never on the digit values, except for results that are the point at infinity or when
-// an intermediate point meets an exceptional case (group-order coincidences, not reachable by
-// chance). The point at infinity and the point (0, sqrt(161)) are returned as such when they
-// are the result; P = infinity or P = (0, sqrt(161)) are also handled.
+// k*P for a point P on the curve (the caller has checked that), of any order: the check that
+// a point from outside has the prime order multiplies such unvetted points through here.
+// scalar: 16-bit digits, least significant first, any count 0..19 (leading zero digits
+// allowed; more digits are accepted too). The running time depends on the digit count only,
+// never on the digit values, except for results that are the point at infinity or when an
+// intermediate point meets an exceptional case (group-order coincidences, not reachable by
+// chance for a point of order n). The point at infinity and the point (0, sqrt(161)) are
+// returned as such when they are the result; P = infinity or P = (0, sqrt(161)) are also
+// handled.
 CurvePoint fast_multiply(const CurvePoint& p, std::span<const uint16_t> scalar);
 
 // k*G for the base point G, from a table built once per process (thread-safe).

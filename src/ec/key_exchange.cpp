@@ -1,5 +1,6 @@
 #include "ec/key_exchange.h"
 
+#include "ec/key_text.h"
 #include "ec/scalar_multiply.h"
 
 namespace kestrel {
@@ -21,13 +22,23 @@ void MultiplyByScalar(TecPoint& p, const TvlPoint& k) {
 
 }  // namespace
 
+const TvlPoint& BasePointOrder() {
+  static const TvlPoint order = [] {
+    TvlPoint n;
+    ECCrypt::HexToVl(kBasePointOrderHex, n);
+    n.normalize();
+    return n;
+  }();
+  return order;
+}
+
 bool UnpackForeignPoint(const TvlPoint& packed, TecPoint& p) {
   TecPoint candidate;
   if (!candidate.Unpack(packed) || candidate.is_infinity()) return false;
-  TecPoint times_four(candidate);
-  times_four.Double();
-  times_four.Double();
-  if (times_four.is_infinity()) return false;
+  // One ladder over n's 16 digits: about the cost of the session multiplication itself.
+  TecPoint multiple(candidate);
+  ScalarMultiply(multiple, BasePointOrder());
+  if (!multiple.is_infinity()) return false;
   p = candidate;
   return true;
 }

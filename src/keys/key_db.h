@@ -12,6 +12,9 @@
 namespace kestrel {
 
 inline constexpr const char* kPublicKeysFile = "PublicKeys.db";
+// A recipient's key that is not a point of the curve's prime-order group (or not 44
+// characters, when encrypting): refused by the encrypt flow and by key import.
+inline constexpr const char* kInvalidPublicKey = "Invalid Public Key!";
 
 struct TKeyRecord {
   std::string Owner;      // exactly as in the line, untrimmed

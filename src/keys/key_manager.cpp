@@ -1,5 +1,6 @@
 #include "keys/key_manager.h"
 
+#include "ec/elliptic_curve.h"
 #include "keys/key_db.h"
 #include "keys/key_file.h"
 #include "keys/owner_file_name.h"
@@ -43,6 +44,9 @@ KeyOutcome add_public_key(const std::filesystem::path& database, const std::file
     // A last line without its end must not run into the new one.
     if (!content.empty() && content.back() != '\n') content += "\r\n";
   }
+  // Only a key that messages can safely be encrypted to goes in: a point of the prime-order
+  // group (a key of small order would give its messages away).
+  if (!TEllipticCurve().IsValidPublicKey(TKeyDB::ParseKeyLine(*line).PublicKey)) return {kInvalidPublicKey, {}};
   content += *line;
   content += "\r\n";
   write_file_atomically(database, content);

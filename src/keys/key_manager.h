@@ -23,8 +23,9 @@ struct KeyOutcome {
 };
 
 // Adds the first line of key_file, as it is, to the end of the database (created if missing),
-// unless a line equal to it ignoring letter case is already there. Success message:
-// "Public key <file name> sucessfully added to Key Data Base!".
+// unless a line equal to it ignoring letter case is already there (kKeyAlreadyAdded) or its
+// public key is not a point of the curve's prime-order group (kInvalidPublicKey, key_db.h).
+// Success message: "Public key <file name> sucessfully added to Key Data Base!".
 KeyOutcome add_public_key(const std::filesystem::path& database, const std::filesystem::path& key_file);
 
 // Writes the line at position (from 0; negative means none selected) to folder / (trimmed

@@ -78,7 +78,7 @@ MessageOutcome encrypt_message(const std::vector<std::string>& lines, std::strin
   CurveSecretsWiped curve_secrets(ec);
   ec.KeyPublic = outcome.public_key_text;
   ec.MakeSession();
-  // The component empties its keys when the recipient's key is not a point of the curve.
+  // The component empties its keys when the recipient's key is not a point of order n.
   SecretString session_key(ec.KeySession);
   const std::string exchanged_value = ec.ExchangedValue;
   curve_secrets.wipe();
@@ -124,7 +124,7 @@ MessageOutcome decrypt_message(const std::vector<std::string>& lines, const Pass
   ec.RecoverSession();
   SecretString session_key(ec.KeySession);
   curve_secrets.wipe();
-  // The component empties its keys when the exchanged value is not a point of the curve.
+  // The component empties its keys when the exchanged value is not a point of order n.
   if (session_key.get().empty()) return refusal(kBadExchangedValue, std::move(outcome));
 
   std::string cipher_text = Armour::TBase64().DecodeString(block->armoured_body);

@@ -9,6 +9,8 @@
 // Secrets that pass through a flow (plain text, session key, the joined passphrase, the
 // private key text) are wiped before it returns, on every path.
 #pragma once
+#include "keys/key_db.h"  // kInvalidPublicKey
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,11 +20,9 @@ namespace kestrel {
 
 class TBlowfish;
 class TEllipticCurve;
-class TKeyDB;
 
 inline constexpr const char* kNoRecipient = "Encrypting procedure abort. Not select recipient!";
 inline constexpr const char* kMessageMissing = "Encrypting procedure abort. Message missing!";
-inline constexpr const char* kInvalidPublicKey = "Invalid Public Key!";
 inline constexpr const char* kNotAMessageBlock = "Bad encrypt message or not encrypt message!";
 inline constexpr const char* kWrongPassphrase = "You entered not correct password. Message not decrypted!";
 inline constexpr const char* kBadExchangedValue =
@@ -49,7 +49,7 @@ struct MessageOutcome {
 using PassphraseProvider = std::function<std::string(const std::string& owner_name)>;
 
 // Encrypts lines for the recipient named in the database (looked up trimmed, exact case).
-// The recipient's key must be 44 characters and a point of the curve.
+// The recipient's key must be 44 characters and a point of the curve's prime-order group.
 MessageOutcome encrypt_message(const std::vector<std::string>& lines, std::string_view recipient, TKeyDB& database,
                                TEllipticCurve& ec, TBlowfish& bf);
 

@@ -200,7 +200,7 @@ class KeyManagerWindowTest : public MessageWindowsTest {
 };
 
 TEST_F(KeyManagerWindowTest, AddImportsAKeyFileAndRefreshesBothLists) {
-  write_file("Alice.key", "Alice;MDAgeLB5mp0ZWBvh-NhTYMvK+7gPMwTjAgjJ6LMd2pPK;");
+  write_file("Alice.key", "Alice;MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;");  // a real key
   form8->FormShow();
   shell.file_names = {""};  // cancelled
   form8->SpeedButton1->click();
@@ -211,7 +211,7 @@ TEST_F(KeyManagerWindowTest, AddImportsAKeyFileAndRefreshesBothLists) {
   EXPECT_EQ(form8->KeyList->item(0)->text(), "Alice");
   EXPECT_EQ(form->KeyBox->count(), 1);
 
-  write_file("ALICE.key", "ALICE;MDAGELB5MP0ZWBVH-NHTYMVK+7GPMWTJAGJJ6LMD2PPK;");
+  write_file("ALICE.key", "ALICE;MNO0UP941QOZTCJD1RV6H4RTDC9MPBFU0EGRQBLIJDO+;");
   shell.file_names = {file_name("ALICE.key")};
   form8->SpeedButton1->click();
   EXPECT_EQ(shell.calls, (Calls{open_dialog(), open_dialog(), "beep",

@@ -1,4 +1,5 @@
 // keygen, pubkey, keys, encrypt and decrypt run as the real program in a fresh folder.
+#include "../ec/small_order_points.h"
 #include "cli_runner.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,10 @@ TEST_F(MessagesCliTest, RefusalsPrintTheirTextAndExitOne) {
   write("empty.txt", "");
   write("wrong.pass", "not it\n");
   ASSERT_EQ(run("encrypt --to Bob letter.txt -o letter.msg").status, 0);
-  write("Carol.key", "Carol;" + std::string(44, '+') + ";");
-  ASSERT_EQ(run("keys add Carol.key").status, 0);
+  // A key that is no point of the prime-order group: import refuses it; put in by hand, the
+  // encryption refuses it.
+  write("Zero.key", "Zero;" + std::string(44, '+') + ";");
+  write("PublicKeys.db", read("PublicKeys.db") + "Carol;" + std::string(44, '+') + ";\r\n");
 
   const struct {
     const char* arguments;
@@ -137,6 +140,7 @@ TEST_F(MessagesCliTest, RefusalsPrintTheirTextAndExitOne) {
        "You entered not correct password. Message not decrypted!"},
       {"decrypt letter.msg", "No terminal to read the passphrase from: use --passphrase-file FILE or --passphrase-fd N"},
       {"keys add Alice.key", "Add public key already added to base!"},
+      {"keys add Zero.key", "Invalid Public Key!"},
       {"keys export 9", "Not one Recipient Public key selected or Base is empty!"},
       {"keys delete 9", "Not one Recipient Public key selected or Base is empty!"},
       {"keygen Eve --passphrase-file empty.txt", "Not entered Password parameter!"},
@@ -153,6 +157,30 @@ TEST_F(MessagesCliTest, RefusalsPrintTheirTextAndExitOne) {
   }
   EXPECT_EQ(read("PublicKeys.db"), database);
   EXPECT_FALSE(fs::exists(dir.parent_path() / "Eve.sec"));
+}
+
+// Keys of small order (44 characters, points of the curve) are refused by "keys add" and, put
+// into the database by hand, by "encrypt"; nothing is written.
+TEST_F(MessagesCliTest, KeysOutsideThePrimeOrderGroupAreRefused) {
+  make_two_people();
+  write("letter.txt", "hello\n");
+  const std::string database = read("PublicKeys.db");
+  for (const kestrel::test::SmallOrderPoint& point : kestrel::test::kSmallOrderPoints) {
+    SCOPED_TRACE(point.name);
+    write("Mallory.key", "Mallory;" + std::string(point.key_text) + ";");
+    const Result added = run("keys add Mallory.key");
+    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.err, "Invalid Public Key!\n");
+    EXPECT_EQ(added.out, "");
+    EXPECT_EQ(read("PublicKeys.db"), database);
+
+    write("PublicKeys.db", database + read("Mallory.key") + "\r\n");
+    const Result encrypted = run("encrypt --to Mallory letter.txt -o letter.msg");
+    EXPECT_EQ(encrypted.status, 1);
+    EXPECT_EQ(encrypted.err, "Invalid Public Key!\n");
+    EXPECT_FALSE(fs::exists(dir / "letter.msg"));
+    write("PublicKeys.db", database);
+  }
 }
 
 // On a terminal (a pseudo-terminal made by script(1)) keygen asks twice and nothing typed is

@@ -1,12 +1,16 @@
 // TEllipticCurve: key pairs from pass phrases, session agreement, the two text modes, and the
-// refusals: empty inputs, texts that hold no point or a point of small order, over-long texts
-// and oversized values. Every refusal takes the one failure form: keys cleared, Valid false.
+// refusals: empty inputs, texts that hold no point or a point whose order is not the prime n,
+// over-long texts and oversized values. Every refusal takes the one failure form: keys
+// cleared, Valid false.
 #include "ec/elliptic_curve.h"
 
+#include "../vectors/known_answers.h"
 #include "ec/key_exchange.h"
 #include "ec/key_text.h"
 #include "ec/prng.h"
+#include "ec/scalar_multiply.h"
 #include "ec_test_support.h"
+#include "small_order_points.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +199,7 @@ std::vector<std::pair<std::string, std::string>> RefusedPoints() {
     refused.emplace_back("not on the curve", Text(packed));
     break;
   }
+  for (const test::SmallOrderPoint& point : test::kSmallOrderPoints) refused.emplace_back(point.name, point.key_text);
   refused.emplace_back("x of 2^255 or more", Text(test::VlDigits(std::vector<uint32_t>(17, 0xFFFF))));
   refused.emplace_back("more digits than a long integer holds", std::string(200, 'A'));
   refused.emplace_back("garbage", std::string("\x01\xFF\n\t ;=", 8));
@@ -272,6 +277,98 @@ TEST(TEllipticCurve, HostileTextsNeverFault) {
       ec.RecoverSession();
       if (ec.KeySession.empty()) ExpectCleared(ec);
     }
+  }
+}
+
+TEST(TEllipticCurve, KnownKeyPairsDeriveAndAreValid) {
+  const std::vector<test::VectorRow> rows = test::read_vector_table("keys.tsv");
+  ASSERT_EQ(rows.size(), 5u);
+  for (const test::VectorRow& row : rows) {
+    SCOPED_TRACE(row.at("public_key"));
+    TEllipticCurve ec;
+    MakeKeysFor(ec, test::unhex(row.at("owner_hex")) + test::unhex(row.at("passphrase_hex")));
+    EXPECT_EQ(ec.KeyPublic, row.at("public_key"));
+    EXPECT_EQ(ec.KeySecret, row.at("secret_key"));
+    EXPECT_TRUE(ec.IsValidPublicKey(ec.KeyPublic));
+  }
+}
+
+TvlPoint OrderPlus(int delta) {
+  TvlPoint k(BasePointOrder());
+  k.set_digit(1, k.Digit(1) + static_cast<uint32_t>(delta));  // n ends in 0xCD31: no carry
+  return k;
+}
+
+TEST(KeyExchange, BasePointOrderIsTheOrderOfG) {
+  EXPECT_EQ(ECCrypt::VlToHex(BasePointOrder()), kBasePointOrderHex);
+  const TecPoint g = Base();
+  TecPoint minus_g = g;
+  minus_g.y.Add(g.x, g.y);  // -(x, y) = (x, x + y)
+  const struct {
+    int delta;
+    TecPoint expected;
+  } cases[] = {{0, TecPoint{}}, {-1, minus_g}, {1, g}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("n + " + std::to_string(c.delta));
+    TecPoint fast = g;
+    ScalarMultiply(fast, OrderPlus(c.delta));  // the fixed-base comb
+    EXPECT_TRUE(fast.Equal(c.expected));
+    EXPECT_TRUE(ReferenceMultiply(g, OrderPlus(c.delta)).Equal(c.expected));
+  }
+  // Through the ladder for any other point of the group, such as a public key.
+  std::mt19937 rng(33);
+  TecPoint public_point = Base();
+  ScalarMultiply(public_point, test::RandomScalar(rng, 15));
+  TecPoint multiple = public_point;
+  ScalarMultiply(multiple, BasePointOrder());
+  EXPECT_TRUE(multiple.is_infinity());
+  TvlPoint packed;
+  public_point.Pack(packed);
+  TecPoint unpacked;
+  ASSERT_TRUE(UnpackForeignPoint(packed, unpacked));
+  EXPECT_TRUE(unpacked.Equal(public_point));
+}
+
+// The order of every point of the table, checked by multiplying: m * P is infinity and
+// (m / q) * P is not, for each prime q dividing m; the fast method and the reference agree.
+TEST(SmallOrderPoints, HaveTheirOrder) {
+  for (const test::SmallOrderPoint& point : test::kSmallOrderPoints) {
+    SCOPED_TRACE(point.name);
+    TEllipticCurve ec;
+    TvlPoint packed;
+    ASSERT_TRUE(ec.TextToValue(point.key_text, packed));
+    EXPECT_EQ(ECCrypt::VlToHex(packed), point.packed);
+    TecPoint p;
+    ASSERT_TRUE(p.Unpack(packed));
+    ASSERT_TRUE(p.on_curve());
+    EXPECT_EQ(p.x.length() == 1, !point.times_n);  // x in GF(2^15) exactly for the small ones
+
+    // Scalars as (small factor, with n or not); m = small_order (* n).
+    std::vector<std::pair<uint32_t, bool>> must_not_vanish;
+    for (const uint32_t q : {2u, 3u, 5u, 541u})
+      if (point.small_order % q == 0) must_not_vanish.emplace_back(point.small_order / q, point.times_n);
+    if (point.times_n) must_not_vanish.emplace_back(point.small_order, false);
+    must_not_vanish.emplace_back(1, true);  // n * P: what the check computes
+    const auto times = [&](uint32_t small, bool with_n, bool fast) {
+      TvlPoint k;
+      k.SetSmall(small);
+      if (with_n) k.MulSmall(BasePointOrder(), small);
+      TecPoint result = p;
+      if (fast) ScalarMultiply(result, k);
+      else result.Multiply(k);
+      return result;
+    };
+    for (const bool fast : {true, false}) {
+      EXPECT_TRUE(times(point.small_order, point.times_n, fast).is_infinity()) << fast;
+      for (const auto& [small, with_n] : must_not_vanish)
+        EXPECT_FALSE(times(small, with_n, fast).is_infinity()) << small << (with_n ? " n" : "") << " " << fast;
+    }
+    EXPECT_TRUE(times(point.small_order, point.times_n, true).Equal(times(point.small_order, point.times_n, false)));
+
+    TecPoint refused = Base();
+    EXPECT_FALSE(UnpackForeignPoint(packed, refused));
+    EXPECT_TRUE(refused.Equal(Base()));  // left as it was
+    EXPECT_FALSE(ec.IsValidPublicKey(point.key_text));
   }
 }
 

@@ -5,6 +5,8 @@
 #include "keys/owner_file_name.h"
 #include "platform/exception.h"
 #include "temp_folder.h"
+#include "../ec/small_order_points.h"
+#include "../vectors/known_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,9 @@ namespace fs = std::filesystem;
 namespace kestrel {
 namespace {
 
-const std::string kAliceLine = "Alice;MDAgeLB5mp0ZWBvh-NhTYMvK+7gPMwTjAgjJ6LMd2pPK;";
-const std::string kBobLine = "Bob;2wyMYgRpnq9JqgQAU5Ljk2d7jEFmLMo+CaKehXCGrVJ+;";
+// Real keys (tests/vectors/keys.tsv): import takes only points of the prime-order group.
+const std::string kAliceLine = "Alice;MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;";
+const std::string kBobLine = "Bob;iyshkuQQhNB7Sn-AFEHGApyA34KCVZUFGvACuDRudjI+;";
 
 class KeyManagerTest : public testing::TempFolderTest {
  protected:
@@ -65,15 +68,14 @@ TEST_F(KeyManagerTest, AddKeepsALastLineWithoutItsEndApart) {
 }
 
 TEST_F(KeyManagerTest, EmptyBinaryAndHugeKeyFiles) {
-  // An empty file adds an empty line, as any first line is added unchecked.
-  ASSERT_TRUE(add_public_key(db(), key_file("empty.key", "")).ok());
-  EXPECT_EQ(read(db()), "\r\n");
-
-  const std::string binary("\x00\xff\x01;\x80\x7f", 6);
-  ASSERT_TRUE(add_public_key(db(), key_file("binary.key", binary + "\n\x01\x02")).ok());
-  EXPECT_EQ(read(db()), "\r\n" + binary + "\r\n");
-
+  // Neither an empty file nor bytes that name no point of the curve hold a public key.
+  ASSERT_TRUE(add_public_key(db(), key_file("Alice.key", kAliceLine)).ok());
   const std::string before = read(db());
+  EXPECT_EQ(add_public_key(db(), key_file("empty.key", "")).refusal, kInvalidPublicKey);
+  const std::string binary("\x00\xff\x01;\x80\x7f", 6);
+  EXPECT_EQ(add_public_key(db(), key_file("binary.key", binary + "\n\x01\x02")).refusal, kInvalidPublicKey);
+  EXPECT_EQ(read(db()), before);
+
   EXPECT_EQ(add_public_key(db(), key_file("huge.key", std::string(kMaxKeyFileLine + 1, 'k'))).refusal,
             kKeyFileLineTooLong);
   EXPECT_EQ(add_public_key(db(), key_file("huge2.key", std::string(3 * kMaxKeyFileLine, 'k') + "\n")).refusal,
@@ -81,6 +83,33 @@ TEST_F(KeyManagerTest, EmptyBinaryAndHugeKeyFiles) {
   EXPECT_EQ(read(db()), before);
 
   EXPECT_THROW(add_public_key(db(), dir / "missing.key"), EInOutError);
+}
+
+// A key file is taken in only if its public key is a point of the prime-order group: every
+// known key is, a key of small order is refused (whatever the rest of the line), and the
+// database stays as it was. A duplicate is still reported as one first.
+TEST_F(KeyManagerTest, AddTakesOnlyKeysOfThePrimeOrderGroup) {
+  std::string expected;
+  for (const test::VectorRow& row : test::read_vector_table("keys.tsv")) {
+    const std::string line = "Owner " + row.at("owner_hex") + ";" + row.at("public_key") + ";";
+    const KeyOutcome added = add_public_key(db(), key_file("known.key", line));
+    EXPECT_TRUE(added.ok()) << line << ": " << added.refusal;
+    expected += line + "\r\n";
+  }
+  ASSERT_EQ(read(db()), expected);
+
+  for (const test::SmallOrderPoint& point : test::kSmallOrderPoints) {
+    SCOPED_TRACE(point.name);
+    for (const std::string& line : {"Mallory;" + std::string(point.key_text) + ";",
+                                    "Mallory;" + std::string(point.key_text) + ";True\r\nsecond line"}) {
+      EXPECT_EQ(add_public_key(db(), key_file("Mallory.key", line)).refusal, kInvalidPublicKey);
+    }
+  }
+  const std::string tampered = "Alice;" + std::string(test::kSmallOrderPoints[0].key_text) + ";";
+  EXPECT_EQ(add_public_key(db(), key_file("Alice.key", tampered)).refusal, kInvalidPublicKey);
+  EXPECT_EQ(add_public_key(db(), key_file("Alice.key", "Alice;NnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;")).refusal,
+            kInvalidPublicKey);  // first character changed: no point of the curve, or not of order n
+  EXPECT_EQ(read(db()), expected);
 }
 
 TEST_F(KeyManagerTest, FirstLineBoundIsExact) {

@@ -1,7 +1,12 @@
 // The encrypt and decrypt flows end to end with the real curve, cipher and armour, on a key
 // database in a fresh folder.
+#include "../ec/small_order_points.h"
+#include "../vectors/known_answers.h"
 #include "cipher/blowfish.h"
+#include "ec/ec_point.h"
 #include "ec/elliptic_curve.h"
+#include "ec/key_exchange.h"
+#include "ec/key_text.h"
 #include "keys/key_db.h"
 #include "message/armour.h"
 #include "message/message_block.h"
@@ -181,6 +186,22 @@ TEST_F(MessageFlowTest, EncryptRefusalsChangeNothing) {
   expect_secrets_wiped();
 }
 
+// A recipient key of small order would let anyone who intercepts the message try its few
+// session values; it is refused even though it is 44 characters and a point of the curve.
+TEST_F(MessageFlowTest, RecipientKeyOutsideThePrimeOrderGroupIsRefused) {
+  for (const test::SmallOrderPoint& point : test::kSmallOrderPoints) {
+    SCOPED_TRACE(point.name);
+    ASSERT_EQ(std::string(point.key_text).size(), 44u);
+    write_database("Mallory;" + std::string(point.key_text) + ";\r\n");
+    const MessageOutcome outcome = encrypt({"for Mallory"}, "Mallory");
+    EXPECT_EQ(outcome.refusal, kInvalidPublicKey);
+    EXPECT_TRUE(outcome.lines.empty());
+    EXPECT_EQ(outcome.public_key_text, point.key_text);
+    EXPECT_TRUE(ec.ExchangedValue.empty());
+    expect_secrets_wiped();
+  }
+}
+
 TEST_F(MessageFlowTest, RecipientRemovedFromTheDatabaseIsRefused) {
   ASSERT_TRUE(encrypt({"first"}, "Alice").ok());
   write_database("Bob;2wyMYgRpnq9JqgQAU5Ljk2d7jEFmLMo+CaKehXCGrVJ+;\r\n");
@@ -268,6 +289,51 @@ TEST_F(MessageFlowTest, DamagedBlocksEndInAClearError) {
   expect_secrets_wiped();
 }
 
+// An attacker sends Alice a block whose exchanged value T has small order, its body encrypted
+// under x(k T) for a guess of her private scalar k modulo that order: whether it decrypts
+// would tell the guess. Here the body is encrypted under the very session value Alice would
+// derive, so only the check of T's order stands between the block and a successful decryption.
+TEST_F(MessageFlowTest, ExchangedValueOutsideThePrimeOrderGroupIsRefused) {
+  const std::vector<std::string> lines{"Did this decrypt?"};
+  // A key whose scalar is no multiple of 3, 5 or 541, so that no x(k T) is zero (which the
+  // component refuses on its own).
+  const std::string passphrase = "a fine passphrase";
+  TEllipticCurve alice;
+  alice.PassPhrase = "Alice" + passphrase;
+  alice.MakeKeys();
+  TvlPoint k;
+  ASSERT_TRUE(alice.TextToValue(alice.KeySecret, k));
+  for (const test::SmallOrderPoint& point : test::kSmallOrderPoints) {
+    SCOPED_TRACE(point.name);
+    TvlPoint packed, x;
+    TecPoint shared;
+    ASSERT_TRUE(alice.TextToValue(point.key_text, packed));
+    ASSERT_TRUE(shared.Unpack(packed));
+    shared.Multiply(k);
+    ASSERT_FALSE(shared.x.is_zero()) << "the shared point must not be refused for another reason";
+    shared.PackX(x);
+    const std::string session_key = alice.ValueToText(x);
+
+    TBlowfish cipher;
+    cipher.CipherMode = TCipherMode::OFB;
+    cipher.StringMode = TStringMode::smNormal;
+    cipher.SetKey(session_key);
+    cipher.SetIV(session_key + "Marble");
+    const std::string cipher_text = cipher.EncryptString(join_message_lines(lines));
+    cipher.SetKey(session_key);
+    cipher.SetIV(session_key + "Marble");
+    ASSERT_EQ(cipher.DecryptString(cipher_text), join_message_lines(lines));  // the body is sound
+    const std::vector<std::string> block =
+        make_message_block("Alice", alice.KeyPublic, point.key_text, Armour::TBase64().EncodeString(cipher_text));
+
+    const MessageOutcome outcome = decrypt(block, passphrase);
+    EXPECT_EQ(outcome.refusal, kBadExchangedValue);
+    EXPECT_EQ(asked, std::vector<std::string>{"Alice"});  // past the passphrase check
+    EXPECT_TRUE(outcome.lines.empty());
+    expect_secrets_wiped();
+  }
+}
+
 // A character lost from or added to the body shifts every bit after it, so the pad bytes at
 // the end come out wrong: the flow never reports success with other lines than those
 // encrypted (a few edits leave the decoded bytes as they were, e.g. dropping the "+" that
@@ -323,6 +389,57 @@ TEST_F(MessageFlowTest, PadBytesAndLineEndsAreChecked) {
   };
   for (const std::string& plain : bad_plain_texts)
     EXPECT_EQ(decrypt(block_with_raw_plain_text(plain)).refusal, kDamagedMessage);
+}
+
+// Messages made by an independent implementation with a known scalar r: the exchange and the
+// encryption give the block byte for byte, and the decrypt flow gives the lines back.
+TEST(MessageKnownAnswers, EncryptByteExactAndDecrypt) {
+  const auto crlf_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 2) {
+      end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  };
+  const std::vector<test::VectorRow> rows = test::read_vector_table("messages.tsv");
+  ASSERT_EQ(rows.size(), 4u);
+  for (const test::VectorRow& row : rows) {
+    SCOPED_TRACE(row.at("name"));
+    const std::string owner = test::unhex(row.at("recipient_owner_hex"));
+    const std::string passphrase = test::unhex(row.at("recipient_passphrase_hex"));
+    const std::vector<std::string> lines = crlf_lines(test::read_vector_file("messages/" + row.at("name") + ".txt"));
+    const std::string block = test::read_vector_file("messages/" + row.at("name") + ".asc");
+
+    TEllipticCurve ec;
+    ec.PassPhrase = owner + passphrase;
+    ec.MakeKeys();
+    std::string r_hex = row.at("scalar_r_hex");
+    for (char& c : r_hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    r_hex.insert(0, (4 - r_hex.size() % 4) % 4, '0');
+    TvlPoint Q, r, R, S;
+    ASSERT_TRUE(ec.TextToValue(ec.KeyPublic, Q));
+    ASSERT_TRUE(ECCrypt::HexToVl(r_hex, r));
+    ASSERT_TRUE(ComputeSessionPair(Q, r, R, S));
+    const std::string session_key = ec.ValueToText(S);
+    TBlowfish cipher;
+    cipher.CipherMode = TCipherMode::OFB;
+    cipher.StringMode = TStringMode::smNormal;
+    cipher.SetKey(session_key);
+    cipher.SetIV(session_key + "Marble");
+    const std::string armoured = Armour::TBase64().EncodeString(cipher.EncryptString(join_message_lines(lines)));
+    std::string made;
+    for (const std::string& line : make_message_block(owner, ec.KeyPublic, ec.ValueToText(R), armoured))
+      made += line + "\r\n";
+    EXPECT_EQ(made, block);
+
+    TBlowfish bf;
+    const MessageOutcome decrypted =
+        decrypt_message(crlf_lines(block), [&](const std::string&) { return passphrase; }, ec, bf);
+    ASSERT_TRUE(decrypted.ok()) << decrypted.refusal;
+    EXPECT_EQ(decrypted.lines, lines);
+  }
 }
 
 }  // namespace

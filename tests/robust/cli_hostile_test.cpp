@@ -193,6 +193,11 @@ TEST_F(HostileCliTest, DamagedMessageBlocks) {
     changed[3] = value;
     cases.push_back({name, join(changed), Expect::Refused});
   }
+  {
+    std::vector<std::string> changed = block;
+    changed[3] = "++++++++++++++++++++++++++++++++++++++++IqU+";  // a point of the curve of order 5
+    cases.push_back({"line4_order_5", join(changed), Expect::Refused, kBadExchangedValue});
+  }
   // Line 2 or 3 changed: another key is derived, so the passphrase no longer fits.
   {
     std::vector<std::string> changed = block;
@@ -246,7 +251,8 @@ TEST_F(HostileCliTest, DamagedMessageBlocks) {
 }
 
 // Key files: "keys add FILE" then "keys export 1" and "keys list". Adding takes any first line
-// (that is the key manager's rule), but nothing may land outside the folder or replace a file.
+// whose public key is a point of the prime-order group, whatever its owner, but nothing may
+// land outside the folder or replace a file.
 struct KeyFileCase {
   std::string name;
   std::function<void(const fs::path&)> make;  // writes the key file at the path
@@ -315,7 +321,7 @@ void check_key_file_case(const KeyFileCase& c) {
 }
 
 TEST_F(HostileCliTest, HostileKeyFiles) {
-  const std::string key(44, 'K');
+  const std::string key = "MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+";  // a real key: import takes it
   auto text = [](std::string bytes) { return [bytes](const fs::path& path) { write_bytes(path, bytes); }; };
   // 100 MiB without a line end: as a sparse file (all NUL) and as generated text.
   const std::uintmax_t huge = under_sanitizer() ? (24u << 20) : (100u << 20);
@@ -334,8 +340,8 @@ TEST_F(HostileCliTest, HostileKeyFiles) {
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>(random());
 
   const std::vector<KeyFileCase> cases = {
-      {"empty", text(""), Expect::WellFormed, Expect::Refused},
-      {"binary", text(binary), Expect::WellFormed, Expect::WellFormed},
+      {"empty", text(""), Expect::Refused, Expect::Refused, kInvalidPublicKey},
+      {"binary", text(binary), Expect::Refused, Expect::Refused, kInvalidPublicKey},
       {"sparse_100MiB", sparse, Expect::Refused, Expect::Refused, kKeyFileLineTooLong},
       {"long_line_100MiB", long_text, Expect::Refused, Expect::Refused, kKeyFileLineTooLong},
       {"owner_dotdot", text("../outside/evil;" + key + ";"), Expect::WellFormed, Expect::Refused, nullptr,
@@ -346,8 +352,9 @@ TEST_F(HostileCliTest, HostileKeyFiles) {
        nullptr, kOwnerNotAFileName},
       {"owner_nul", text(std::string("Eve\0../x;", 9) + key + ";"), Expect::WellFormed, Expect::Refused, nullptr,
        kOwnerNotAFileName},
-      {"owner_names_existing_file", text("Carol;" + std::string(44, 'D') + ";"), Expect::WellFormed,
-       Expect::WellFormed},
+      {"owner_names_existing_file", text("Carol;" + key + ";"), Expect::WellFormed, Expect::WellFormed},
+      {"key_of_order_541", text("Mallory;+++++++++++++++++++++++++++++++++++++++++8++;"), Expect::Refused,
+       Expect::Refused, kInvalidPublicKey, kNoKeySelected},
       {"duplicate_other_case", text("carol;" + std::string(44, 'c') + ";"), Expect::Refused, Expect::Refused,
        kKeyAlreadyAdded},
   };

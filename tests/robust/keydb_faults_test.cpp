@@ -18,12 +18,18 @@ std::string key_line(std::size_t i) {
   return "Owner " + std::to_string(i) + ";" + key + ";";
 }
 
+// A line that "keys add" takes: its key must be a point of the prime-order group (a real key,
+// from tests/vectors/keys.tsv).
+std::string importable_key_line(std::size_t i) {
+  return "Owner " + std::to_string(i) + ";MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;";
+}
+
 TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
   CaseFolder folder("keydb_power_cut");
   const std::size_t lines = under_sanitizer() ? 20000 : 100000;
   std::string database;
   for (std::size_t i = 0; i < lines; ++i) database += key_line(i) + "\r\n";
-  const std::string added_line = key_line(lines + 1);
+  const std::string added_line = importable_key_line(lines + 1);
   write_bytes(folder.work() / "new.key", added_line);
 
   struct Operation {
@@ -76,7 +82,7 @@ TEST(KeyDatabaseFaults, DiskFullDuringAddOrDeleteChangesNothing) {
   CaseFolder folder("keydb_disk_full");
   std::string database;
   for (std::size_t i = 0; i < 40; ++i) database += key_line(i) + "\r\n";
-  write_bytes(folder.work() / "new.key", key_line(99));
+  write_bytes(folder.work() / "new.key", importable_key_line(99));
   const std::vector<std::vector<std::string>> operations = {{"keys", "add", "new.key"}, {"keys", "delete", "7"}};
 
   for (const auto& arguments : operations) {
