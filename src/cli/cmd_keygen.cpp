@@ -3,8 +3,8 @@
 // Prints the public key.
 #include "cli/command.h"
 #include "cli/passphrase_input.h"
-#include "ec/elliptic_curve.h"
 #include "cli/terminal_text.h"
+#include "ec/elliptic_curve.h"
 #include "keys/key_creation.h"
 #include "keys/owner_file_name.h"
 #include "platform/secure_memory.h"
