@@ -3,6 +3,8 @@
 // Runs the compressor component in file mode: OUT appears only when the whole run succeeded.
 #include "command.h"
 
+#include "cli/terminal_text.h"
+
 #include "compress/lzrw1.h"
 
 #include <array>
@@ -20,7 +22,7 @@ int run_component(const std::string& in, const std::string& out, bool compress, 
   component.OutputFile = out;
   component.CompressMode = mode;
   const int64_t written = compress ? component.Compress() : component.Decompress();
-  std::cout << out << ": " << written << " bytes\n";
+  std::cout << inert_text(out) << ": " << written << " bytes\n";
   return kExitOk;
 }
 

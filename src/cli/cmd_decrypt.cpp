@@ -2,6 +2,7 @@
 // passphrase is asked for the owner named in the block.
 #include "cli/command.h"
 #include "cli/passphrase_input.h"
+#include "cli/terminal_text.h"
 #include "cli/text_io.h"
 #include "cipher/blowfish.h"
 #include "ec/elliptic_curve.h"
@@ -25,13 +26,10 @@ struct Decrypt {
     MessageOutcome outcome = decrypt_message(
         lines,
         [this](const std::string& owner) {
-          return passphrase.read("Enter Secret PassPhrase to associated by : " + owner + "\nPassPhrase: ");
+          return passphrase.read(decrypt_prompt(owner, terminal_charset()));
         },
         ec, bf);
-    if (!outcome.ok()) {
-      std::cerr << outcome.refusal << '\n';
-      return kExitFailure;
-    }
+    if (!outcome.ok()) return refuse(outcome.refusal);
     try {
       write_output_lines(out, outcome.lines, "\n");
     } catch (...) {

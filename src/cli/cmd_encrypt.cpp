@@ -25,10 +25,7 @@ struct Encrypt {
     TBlowfish bf;
     const MessageOutcome outcome = encrypt_message(lines, recipient, database, ec, bf);
     for (std::string& line : lines) secure_wipe(line);
-    if (!outcome.ok()) {
-      std::cerr << outcome.refusal << '\n';
-      return kExitFailure;
-    }
+    if (!outcome.ok()) return refuse(outcome.refusal);
     write_output_lines(out, outcome.lines, "\r\n");
     return kExitOk;
   }

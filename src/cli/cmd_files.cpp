@@ -6,6 +6,7 @@
 // progress are left as they were.
 #include "cli/command.h"
 #include "cli/passphrase_input.h"
+#include "cli/terminal_text.h"
 #include "files/ekc_texts.h"
 #include "files/file_batch.h"
 #include "platform/secure_memory.h"
@@ -42,7 +43,7 @@ class ProgressBar {
   explicit ProgressBar(const std::vector<std::filesystem::path>& files) : files_(files) {}
 
   void file_started(std::size_t index) {
-    name_ = files_[index].filename().string();
+    name_ = shown_name(files_[index].filename().string());
     draw();
   }
 
@@ -58,14 +59,30 @@ class ProgressBar {
   }
 
  private:
+  // The name made inert and cut to the bar's name column, never inside an escape.
+  static std::string shown_name(const std::string& name) {
+    std::string shown = inert_text(name);
+    std::size_t end = 0;
+    while (end < shown.size()) {
+      const std::size_t token = shown[end] != '\\' ? 1 : shown[end + 1] == 'x' ? 4 : 2;
+      if (end + token > kNameWidth) break;
+      end += token;
+    }
+    shown.resize(end);
+    return shown;
+  }
+
   void draw() {
     constexpr int kWidth = 30;
     const int filled = std::max(0, percent_) * kWidth / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d %%  %-40.40s", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, ' ').c_str(), std::max(0, percent_), name_.c_str());
+    std::fprintf(stderr, "\r[%s%s] %3d %%  %-*s", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, ' ').c_str(), std::max(0, percent_), static_cast<int>(kNameWidth),
+                 name_.c_str());
     std::fflush(stderr);
     drawn_ = true;
   }
+
+  static constexpr std::size_t kNameWidth = 40;
 
   const std::vector<std::filesystem::path>& files_;
   std::string name_;
@@ -107,11 +124,6 @@ struct FilesCommand {
     if (!result.ok()) return refuse(result.message);
     std::cout << (encrypting ? ekc_text::kEncrypted : ekc_text::kDecrypted) << '\n';
     return kExitOk;
-  }
-
-  static int refuse(const std::string& text) {
-    std::cerr << text << '\n';
-    return kExitFailure;
   }
 };
 

@@ -3,8 +3,10 @@
 // Prints the public key.
 #include "cli/command.h"
 #include "cli/passphrase_input.h"
+#include "cli/terminal_text.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_creation.h"
+#include "keys/owner_file_name.h"
 #include "platform/secure_memory.h"
 
 #include <iostream>
@@ -18,27 +20,24 @@ struct Keygen {
   PassphraseInput passphrase;
 
   int run() const {
+    // A name that key creation refuses is refused before the passphrase is asked for.
+    if (owner.empty()) return refuse(kOwnerMissing);
+    if (const char* refusal = owner_name_refusal(owner)) return refuse(refusal);
     SecretString typed;
     SecretString confirm;
     if (random) {
       RandomPassPhrase made = create_random_passphrase(".", owner);
-      if (!made.ok()) {
-        std::cerr << made.refusal << '\n';
-        return kExitFailure;
-      }
+      if (!made.ok()) return refuse(made.refusal);
       typed.get() = std::move(made.passphrase);
       confirm.get() = typed.get();
     } else {
-      typed.get() = passphrase.read("PassPhrase for " + owner + ": ");
+      typed.get() = passphrase.read("PassPhrase for " + inert_text(owner) + ": ");
       // Typed blind, so typed twice; a file or descriptor is taken as it is.
       confirm.get() = passphrase.from_terminal() ? passphrase.read("Confirm: ") : typed.get();
     }
     TEllipticCurve ec;
     const KeyCreation created = create_key(".", owner, typed.get(), confirm.get(), ec);
-    if (!created.ok()) {
-      std::cerr << created.refusal << '\n';
-      return kExitFailure;
-    }
+    if (!created.ok()) return refuse(created.refusal);
     std::cout << created.public_key << '\n';
     return kExitOk;
   }

@@ -1,6 +1,7 @@
 // keys list | add FILE | export N | delete N: the key manager on PublicKeys.db in the current
 // folder. N counts from 1 in database order, the order "keys list" prints.
 #include "cli/command.h"
+#include "cli/terminal_text.h"
 #include "keys/key_db.h"
 #include "keys/key_manager.h"
 
@@ -21,7 +22,7 @@ struct Keys {
     if (list->parsed()) {
       std::vector<std::string> owners;
       TKeyDB(kPublicKeysFile).ListOwners(owners);
-      for (const std::string& owner : owners) std::cout << owner << '\n';
+      for (const std::string& owner : owners) std::cout << inert_text(owner) << '\n';
       return kExitOk;
     }
     const std::ptrdiff_t position = static_cast<std::ptrdiff_t>(number) - 1;
@@ -29,11 +30,8 @@ struct Keys {
     if (add->parsed()) outcome = add_public_key(kPublicKeysFile, file);
     else if (export_key->parsed()) outcome = export_public_key(kPublicKeysFile, position, ".");
     else outcome = delete_public_key(kPublicKeysFile, position);
-    if (!outcome.ok()) {
-      std::cerr << outcome.refusal << '\n';
-      return kExitFailure;
-    }
-    if (!outcome.message.empty()) std::cout << outcome.message << '\n';
+    if (!outcome.ok()) return refuse(outcome.refusal);
+    if (!outcome.message.empty()) std::cout << inert_text(outcome.message) << '\n';
     return kExitOk;
   }
 };

@@ -22,10 +22,7 @@ const Command pattern_command("80-pattern", [](CLI::App& app) -> Command::Run {
   return [pattern]() {
     // A missing name is the dialog's refusal, with its text, not a usage error.
     const std::string refusal = pattern_refusal(*pattern);
-    if (!refusal.empty()) {
-      std::cerr << refusal << '\n';
-      return kExitFailure;
-    }
+    if (!refusal.empty()) return refuse(refusal);
     if (pattern->with_dating) {
       std::setlocale(LC_TIME, "");
       const LocalDateTime now = local_date_time_now();

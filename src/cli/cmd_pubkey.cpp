@@ -2,6 +2,7 @@
 // check a passphrase against one's own key file.
 #include "cli/command.h"
 #include "cli/passphrase_input.h"
+#include "cli/terminal_text.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_creation.h"
 #include "platform/secure_memory.h"
@@ -16,13 +17,10 @@ struct Pubkey {
   PassphraseInput passphrase;
 
   int run() const {
-    if (owner.empty()) {
-      std::cerr << kOwnerMissing << '\n';
-      return kExitFailure;
-    }
+    if (owner.empty()) return refuse(kOwnerMissing);
     TEllipticCurve ec;
     {
-      SecretString typed(passphrase.read("PassPhrase for " + owner + ": "));
+      SecretString typed(passphrase.read("PassPhrase for " + inert_text(owner) + ": "));
       ec.PassPhrase = owner + typed.get();
     }
     ec.MakeKeys();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel::cli {
@@ -29,5 +30,9 @@ struct RegisteredCommand {
 };
 
 std::vector<RegisteredCommand>& registered_commands();
+
+// Prints a refusal or error text on standard error, its control characters escaped
+// (terminal_text.h), and returns kExitFailure.
+int refuse(std::string_view text);
 
 }  // namespace kestrel::cli

@@ -1,6 +1,7 @@
 // kestrelcode-cli: the flows of the desktop program for the terminal and for scripts.
 #include "command.h"
 
+#include "cli/terminal_text.h"
 #include "platform/exception.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@ Command::Command(std::string order_key, Setup setup) {
   registered_commands().push_back({std::move(order_key), std::move(setup)});
 }
 
+int refuse(std::string_view text) {
+  std::cerr << inert_text(text) << '\n';
+  return kExitFailure;
+}
+
 }  // namespace kestrel::cli
 
 int main(int argc, char** argv) {
@@ -27,6 +33,12 @@ int main(int argc, char** argv) {
   app.name("kestrelcode-cli");
   app.set_version_flag("--version", "kestrelcode-cli " KESTREL_VERSION);
   app.require_subcommand(0, 1);
+  // A usage error quotes the arguments, which a file name pattern may have brought in.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+    const std::string text = CLI::FailureMessage::simple(failed, e);
+    const std::string_view what = e.what();
+    return inert_text(what) + text.substr(std::min(what.size(), text.size()));
+  });
 
   std::string directory;
   app.add_option("-C", directory, "Change to DIR before doing anything else")->option_text("DIR");
@@ -54,8 +66,7 @@ int main(int argc, char** argv) {
     for (auto& [subcommand, run] : runs)
       if (subcommand->parsed()) return run();
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
-    return kExitFailure;
+    return refuse(e.what());
   }
   std::cout << app.help();
   return kExitUsage;

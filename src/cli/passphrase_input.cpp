@@ -1,13 +1,14 @@
 #include "cli/passphrase_input.h"
 
-#include "keys/key_file.h"
 #include "platform/exception.h"
 #include "platform/secure_memory.h"
+#include "platform/terminal_echo.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace kestrel::cli {
@@ -15,26 +16,30 @@ namespace {
 
 constexpr std::size_t kMaxPassphrase = 64 * 1024;
 
-// Reads one line from fd, a byte at a time so that nothing after the line is consumed.
-// The line end (LF, with a CR before it) is removed.
-std::string read_line(int fd, const char* source) {
+// Reads one line from fd, a byte at a time so that nothing after the line is consumed. The
+// line end (LF, or CR LF) is removed. The buffer has its final size before the first byte:
+// a growing string would leave each shorter copy of the passphrase behind in freed memory.
+std::string read_line(int fd, const std::string& read_error, const std::string& too_long) {
   std::string line;
+  line.reserve(kMaxPassphrase + 1);  // and the CR of a CR LF
+  const auto fail = [&line](const auto& error) {
+    secure_wipe(line);
+    throw error;
+  };
   for (;;) {
     char c = 0;
     const ssize_t n = ::read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      secure_wipe(line);
-      throw Exception(std::string("Cannot read the passphrase from ") + source);
+    if (n < 0) fail(EInOutError(read_error));
+    if (n == 0) break;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      break;
     }
-    if (n == 0 || c == '\n') break;
-    if (line.size() == kMaxPassphrase) {
-      secure_wipe(line);
-      throw Exception(std::string("The passphrase from ") + source + " is longer than 64 KiB");
-    }
+    if (line.size() > kMaxPassphrase) fail(Exception(too_long));
     line.push_back(c);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxPassphrase) fail(Exception(too_long));
   return line;
 }
 
@@ -48,26 +53,55 @@ void write_text(int fd, const std::string& text) {
   }
 }
 
-// The terminal's echo is off while the passphrase is typed and is restored on every exit.
-class EchoOff {
+// While the passphrase is typed without echo, a signal that ends the process (Ctrl-C, Ctrl-\,
+// kill, the terminal closing) first puts the terminal's settings back. The process then ends
+// by that same signal, so its exit status still says which one.
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+std::atomic<const TerminalEcho*> echo_to_restore{nullptr};
+static_assert(std::atomic<const TerminalEcho*>::is_always_lock_free);
+
+extern "C" void restore_echo_and_end(int signal_number) {
+  if (const TerminalEcho* echo = echo_to_restore.load()) {
+    echo->restore_from_signal();
+    // The shell's prompt then starts on a line of its own.
+    [[maybe_unused]] const ssize_t written = ::write(echo->fd(), "\n", 1);
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);  // delivered when the handler returns
+}
+
+class TypingWithoutEcho {
  public:
-  explicit EchoOff(int fd) : fd_(fd) {
-    if (::tcgetattr(fd_, &saved_) != 0) return;
-    termios quiet = saved_;
-    quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
-    quiet.c_lflag |= ICANON;
-    active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+  explicit TypingWithoutEcho(int tty) : echo_(tty) {
+    // The handlers are in place before echo goes off. A signal the process ignores (a
+    // background job's SIGINT) stays ignored.
+    struct sigaction action {};
+    action.sa_handler = restore_echo_and_end;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+      installed_[i] = ::sigaction(kEndingSignals[i], nullptr, &previous_[i]) == 0 &&
+                      previous_[i].sa_handler != SIG_IGN &&
+                      ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
+    echo_to_restore.store(&echo_);
+    echo_.hide();
   }
-  ~EchoOff() {
-    if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+
+  ~TypingWithoutEcho() {
+    echo_.show();
+    echo_to_restore.store(nullptr);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+      if (installed_[i]) ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
   }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
+
+  TypingWithoutEcho(const TypingWithoutEcho&) = delete;
+  TypingWithoutEcho& operator=(const TypingWithoutEcho&) = delete;
 
  private:
-  int fd_;
-  termios saved_{};
-  bool active_ = false;
+  TerminalEcho echo_;
+  std::array<struct sigaction, kEndingSignals.size()> previous_{};
+  std::array<bool, kEndingSignals.size()> installed_{};
 };
 
 std::string read_from_terminal(const std::string& prompt) {
@@ -78,8 +112,9 @@ std::string read_from_terminal(const std::string& prompt) {
   try {
     write_text(tty, prompt);
     {
-      EchoOff echo_off(tty);
-      passphrase = read_line(tty, "the terminal");
+      TypingWithoutEcho typing(tty);
+      passphrase = read_line(tty, "Cannot read the passphrase from the terminal",
+                             "The passphrase from the terminal is longer than 64 KiB");
     }
     write_text(tty, "\n");
   } catch (...) {
@@ -103,11 +138,24 @@ void PassphraseInput::add_options(CLI::App& command) {
 
 std::string PassphraseInput::read(const std::string& prompt) const {
   if (!file_.empty()) {
-    std::optional<std::string> line = read_first_line(file_, kMaxPassphrase);
-    if (!line) throw Exception("The first line of " + file_ + " is longer than 64 KiB: not a passphrase file");
-    return std::move(*line);
+    // Read here rather than through a stream: a stream's buffer would keep a copy.
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw EInOutError("Cannot open file " + file_);
+    try {
+      std::string line = read_line(fd, "I/O error reading " + file_,
+                                   "The first line of " + file_ + " is longer than 64 KiB: not a passphrase file");
+      ::close(fd);
+      return line;
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
   }
-  if (fd_ >= 0) return read_line(fd_, ("descriptor " + std::to_string(fd_)).c_str());
+  if (fd_ >= 0) {
+    const std::string source = "descriptor " + std::to_string(fd_);
+    return read_line(fd_, "Cannot read the passphrase from " + source,
+                     "The passphrase from " + source + " is longer than 64 KiB");
+  }
   return read_from_terminal(prompt);
 }
 

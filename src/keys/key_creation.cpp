@@ -25,7 +25,7 @@ KeyCreation create_key(const std::filesystem::path& folder, const std::string& o
   if (owner.empty()) return {kOwnerMissing, {}};
   if (passphrase.empty()) return {kPasswordMissing, {}};
   if (passphrase != confirm) return {kConfirmMismatch, {}};
-  if (!is_safe_owner_file_name(owner)) return {kOwnerNotAFileName, {}};
+  if (const char* refusal = owner_name_refusal(owner)) return {refusal, {}};
 
   secure_wipe(ec.PassPhrase);
   ec.PassPhrase = owner + passphrase;
@@ -48,7 +48,7 @@ std::string make_random_passphrase() {
 
 RandomPassPhrase create_random_passphrase(const std::filesystem::path& folder, const std::string& owner) {
   if (owner.empty()) return {kOwnerMissing, {}};
-  if (!is_safe_owner_file_name(owner)) return {kOwnerNotAFileName, {}};
+  if (const char* refusal = owner_name_refusal(owner)) return {refusal, {}};
   RandomPassPhrase made{{}, make_random_passphrase()};
   try {
     write_file_atomically(folder / (owner + ".sec"), made.passphrase, AtomicFile::Access::OwnerOnly);

@@ -30,8 +30,9 @@ struct KeyCreation {
   bool ok() const noexcept { return refusal.empty(); }
 };
 
-// Checks owner, passphrase and confirmation (exact comparison), derives the key pair from owner
-// + passphrase (no separator) and writes folder / (owner + ".key") atomically, without a line
+// Checks owner, passphrase and confirmation (exact comparison), then the owner as a file name
+// (owner_name_refusal: no path steering, no ";", no device name, no dot or space at the end),
+// derives the key pair from owner + passphrase (no separator) and writes folder / (owner + ".key") atomically, without a line
 // end, replacing any earlier file. A refusal writes nothing. The curve component's copies of
 // the passphrase and the private key are wiped. Throws EInOutError when the file cannot be written.
 KeyCreation create_key(const std::filesystem::path& folder, const std::string& owner, const std::string& passphrase,
@@ -47,7 +48,8 @@ struct RandomPassPhrase {
 };
 
 // Makes a random passphrase for owner and saves it to folder / (owner + ".sec"), owner-only,
-// without a line end. Refuses an empty owner or one that could steer the path, writing nothing.
+// without a line end. Refuses an empty owner or one that owner_name_refusal refuses, writing
+// nothing.
 RandomPassPhrase create_random_passphrase(const std::filesystem::path& folder, const std::string& owner);
 
 }  // namespace kestrel

@@ -34,6 +34,11 @@ bool valid_position(std::ptrdiff_t position, std::size_t count) {
 KeyOutcome add_public_key(const std::filesystem::path& database, const std::filesystem::path& key_file) {
   const std::optional<std::string> line = read_first_line(key_file);
   if (!line) return {kKeyFileLineTooLong, {}};
+  // The owner must be able to name the key's file on every system, as it stands and as the
+  // lists show it (trimmed); export refuses path steering later.
+  const TKeyRecord record = TKeyDB::ParseKeyLine(*line);
+  if (!is_portable_owner_name(record.Owner) || !is_portable_owner_name(trim_blanks(record.Owner)))
+    return {kOwnerNotPortable, {}};
 
   std::error_code ec;
   std::string content;
@@ -46,7 +51,7 @@ KeyOutcome add_public_key(const std::filesystem::path& database, const std::file
   }
   // Only a key that messages can safely be encrypted to goes in: a point of the prime-order
   // group (a key of small order would give its messages away).
-  if (!TEllipticCurve().IsValidPublicKey(TKeyDB::ParseKeyLine(*line).PublicKey)) return {kInvalidPublicKey, {}};
+  if (!TEllipticCurve().IsValidPublicKey(record.PublicKey)) return {kInvalidPublicKey, {}};
   content += *line;
   content += "\r\n";
   write_file_atomically(database, content);
@@ -59,7 +64,7 @@ KeyOutcome export_public_key(const std::filesystem::path& database, std::ptrdiff
   if (!valid_position(position, lines.size())) return {kNoKeySelected, {}};
   const std::string& line = lines[static_cast<std::size_t>(position)];
   const std::string owner = trim_blanks(TKeyDB::ParseKeyLine(line).Owner);
-  if (!is_safe_owner_file_name(owner)) return {kOwnerNotAFileName, {}};
+  if (const char* refusal = owner_name_refusal(owner)) return {refusal, {}};
   write_file_atomically(folder / (owner + ".key"), line);
   return {{}, kKeyExported};
 }

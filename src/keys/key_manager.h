@@ -23,13 +23,15 @@ struct KeyOutcome {
 };
 
 // Adds the first line of key_file, as it is, to the end of the database (created if missing),
-// unless a line equal to it ignoring letter case is already there (kKeyAlreadyAdded) or its
-// public key is not a point of the curve's prime-order group (kInvalidPublicKey, key_db.h).
-// Success message: "Public key <file name> sucessfully added to Key Data Base!".
+// unless a line equal to it ignoring letter case is already there (kKeyAlreadyAdded), its owner
+// field is not a portable owner name (is_portable_owner_name), as it stands or trimmed
+// (kOwnerNotPortable), or its public key is not a point of the curve's prime-order group
+// (kInvalidPublicKey, key_db.h). Success message:
+// "Public key <file name> sucessfully added to Key Data Base!".
 KeyOutcome add_public_key(const std::filesystem::path& database, const std::filesystem::path& key_file);
 
 // Writes the line at position (from 0; negative means none selected) to folder / (trimmed
-// owner + ".key"), without a line end. Refuses an owner that could steer the path.
+// owner + ".key"), without a line end. Refuses an owner that owner_name_refusal refuses.
 KeyOutcome export_public_key(const std::filesystem::path& database, std::ptrdiff_t position,
                              const std::filesystem::path& folder);
 

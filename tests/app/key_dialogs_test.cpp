@@ -1,4 +1,5 @@
 // The key creation, passphrase, key manager, signature and expiry date dialogs.
+#include "keys/owner_file_name.h"
 #include "message_windows_fixture.h"
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@ TEST_F(MessageWindowsTest, KeyCreationRefusalsKeepTheFields) {
       {"", "pw", "pw", "Not entered Key Owner parameter!"},
       {"Alice", "", "", "Not entered Password parameter!"},
       {"Alice", "pw", "pW", "Invalid confirm Password!"},
+      {"pasted;text", "pw", "pw", kOwnerNotPortable},
+      {"con.txt", "pw", "pw", kOwnerNotPortable},
   };
   for (const auto& c : cases) {
     shell.calls.clear();

@@ -1,6 +1,8 @@
 // keygen, pubkey, keys, encrypt and decrypt run as the real program in a fresh folder.
 #include "../ec/small_order_points.h"
+#include "../keys/owner_name_cases.h"
 #include "cli_runner.h"
+#include "keys/owner_file_name.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ class MessagesCliTest : public ::testing::Test {
   // Runs the program in dir without a controlling terminal (setsid), so that a passphrase
   // can only come from a file or a descriptor.
   Result run(const std::string& arguments, const std::string& redirections = "< /dev/null") const {
-    const std::string command = "cd '" + dir.string() + "' && setsid -w " + KESTREL_CLI_PATH + " " + arguments +
+    const std::string command = "cd '" + dir.string() + "' && " + environment + " setsid -w " + KESTREL_CLI_PATH + " " + arguments +
                                 " " + redirections + " 2> stderr.txt";
     Result result;
     result.out = kestrel::test::capture_command(command, &result.status);
@@ -75,7 +77,15 @@ class MessagesCliTest : public ::testing::Test {
     ASSERT_EQ(run("keys add Bob.key").status, 0);
   }
 
+  // Any bytes but NUL as one shell word.
+  static std::string quoted(const std::string& word) {
+    std::string result = "'";
+    for (const char c : word) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+  }
+
   fs::path dir;
+  std::string environment;  // assignments for the program's environment, e.g. "LC_ALL=C"
 };
 
 TEST_F(MessagesCliTest, KeygenKeysEncryptDecryptByteExact) {
@@ -225,6 +235,86 @@ TEST_F(MessagesCliTest, KeysExportAndDelete) {
   ASSERT_EQ(run("keys delete 1").status, 0);
   EXPECT_EQ(run("keys list").out, "");
   EXPECT_EQ(read("PublicKeys.db"), "");
+}
+
+TEST_F(MessagesCliTest, OwnerNamesThatCannotNameAKeyFileEverywhereAreRefused) {
+  const std::string key(44, 'K');
+  for (const auto& c : kestrel::testing::kOwnerNameCases) {
+    const std::string name = c.name;
+    const Result made = run("keygen " + quoted(name) + " --random");
+    EXPECT_EQ(made.status, c.portable ? 0 : 1) << name << ": " << made.err;
+    if (!c.portable) {
+      EXPECT_EQ(made.err, std::string(kestrel::kOwnerNotPortable) + "\n") << name;
+    }
+    EXPECT_EQ(fs::exists(dir / (name + ".key")), c.portable) << name;
+    EXPECT_EQ(fs::exists(dir / (name + ".sec")), c.portable) << name;
+
+    if (name.find(';') != std::string::npos) continue;  // it would end the owner field
+    write("in.key", name + ";" + key + ";");
+    const Result added = run("keys add in.key");
+    EXPECT_EQ(added.status, c.portable ? 0 : 1) << name << ": " << added.err;
+    if (!c.portable) {
+      EXPECT_EQ(added.err, std::string(kestrel::kOwnerNotPortable) + "\n") << name;
+    }
+  }
+  // The typed passphrase is not asked for a name that is refused anyway.
+  EXPECT_EQ(run("keygen CON --passphrase-fd 0", "< /dev/null").err, std::string(kestrel::kOwnerNotPortable) + "\n");
+}
+
+// Owner names from the database, file names and error texts reach the terminal with their
+// control characters escaped: on a UTF-8 terminal UTF-8 text passes, on an 8-bit one every
+// C1 byte is escaped.
+TEST_F(MessagesCliTest, UntrustedTextIsEscapedOnTheTerminal) {
+  const struct {
+    std::string owner, utf8, eight_bit;
+  } owners[] = {
+      {"Eve\x07\x1b[2J\x1b[H", "Eve\\x07\\x1b[2J\\x1b[H", "Eve\\x07\\x1b[2J\\x1b[H"},
+      {"over\rwrite", "over\\x0dwrite", "over\\x0dwrite"},
+      {"del\x7f" "ete", "del\\x7fete", "del\\x7fete"},
+      {"csi\x9b" "2J", "csi\\x9b2J", "csi\\x9b2J"},
+      {"utf8 csi\xc2\x9b" "2J", "utf8 csi\\xc2\\x9b2J", "utf8 csi\xc2\\x9b2J"},
+      {"back\\slash", "back\\\\slash", "back\\\\slash"},
+      {"J\xc3\x96rg", "J\xc3\x96rg", "J\xc3\\x96rg"},
+      {"Zo\xe9", "Zo\xe9", "Zo\xe9"},
+  };
+  std::string database;
+  std::string listed_utf8;
+  std::string listed_eight_bit;
+  for (const auto& o : owners) {
+    database += o.owner + ";" + std::string(44, 'K') + ";\r\n";
+    listed_utf8 += o.utf8 + "\n";
+    listed_eight_bit += o.eight_bit + "\n";
+  }
+  write("PublicKeys.db", database);
+  environment = "LC_ALL=C.UTF-8";
+  EXPECT_EQ(run("keys list").out, listed_utf8);
+  environment = "LC_ALL=C";
+  EXPECT_EQ(run("keys list").out, listed_eight_bit);
+
+  // Errors quoting a file name, from the core, the batch and the argument parser.
+  environment = "LC_ALL=C.UTF-8";
+  write("key.pass", "falcon\n");
+  const struct {
+    std::string arguments, shown;
+    int status;
+  } errors[] = {
+      {"keys add " + quoted("x\x1b[31m.key"), "Cannot open file x\\x1b[31m.key\n", 1},
+      {"encrypt-files --passphrase-file key.pass " + quoted("gone\x07\r.txt"), "gone\\x07\\x0d.txt", 1},
+      {"pubkey Alice --passphrase-file " + quoted("p\x1b]2;x\x07"), "Cannot open file p\\x1b]2;x\\x07\n", 1},
+      {"bogus " + quoted("\x1b[2J"), "\\x1b[2J", 2},
+  };
+  for (const auto& e : errors) {
+    const Result result = run(e.arguments);
+    EXPECT_EQ(result.status, e.status) << e.arguments;
+    EXPECT_NE(result.err.find(e.shown), std::string::npos) << result.err;
+    for (const char control : {'\x1b', '\x07', '\r'})
+      EXPECT_EQ(result.err.find(control), std::string::npos) << result.err;
+  }
+
+  // A report that names a file.
+  write("k\x1b[8m.key", "Kim;" + std::string(44, 'k') + ";");
+  EXPECT_EQ(run("keys add " + quoted("k\x1b[8m.key")).out,
+            "Public key k\\x1b[8m.key sucessfully added to Key Data Base!\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "keys/key_creation.h"
 #include "keys/owner_file_name.h"
 #include "message/armour.h"
+#include "owner_name_cases.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,21 @@ TEST_F(KeyCreationTest, RandomPassphraseRefusalsWriteNothing) {
   EXPECT_EQ(create_random_passphrase(dir, "../Bob").refusal, kOwnerNotAFileName);
   EXPECT_EQ(create_random_passphrase(dir, "a\nb").refusal, kOwnerNotAFileName);
   EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(KeyCreationTest, OwnerMustNameTheKeyFileOnEverySystem) {
+  for (const auto& c : testing::kOwnerNameCases) {
+    const std::string refusal = c.portable ? "" : kOwnerNotPortable;
+    const KeyCreation created = create_key(dir, c.name, "pw", "pw", ec);
+    EXPECT_EQ(created.refusal, refusal) << c.name;
+    EXPECT_EQ(created.public_key.empty(), !c.portable) << c.name;
+    EXPECT_EQ(fs::exists(dir / (std::string(c.name) + ".key")), c.portable) << c.name;
+    EXPECT_EQ(create_random_passphrase(dir, c.name).refusal, refusal) << c.name;
+    EXPECT_EQ(fs::exists(dir / (std::string(c.name) + ".sec")), c.portable) << c.name;
+  }
+  std::size_t portable = 0;
+  for (const auto& c : testing::kOwnerNameCases) portable += c.portable ? 2 : 0;
+  EXPECT_EQ(entries(), portable);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "keys/key_file.h"
 #include "keys/key_manager.h"
 #include "keys/owner_file_name.h"
+#include "owner_name_cases.h"
 #include "platform/exception.h"
 #include "temp_folder.h"
 #include "../ec/small_order_points.h"
@@ -174,6 +175,39 @@ TEST(OwnerFileName, AcceptsOrdinaryNamesAndRefusesPathSteering) {
     EXPECT_TRUE(is_safe_owner_file_name(good)) << good;
   for (const char* bad : {"", "..", "...a", "../x", "a/b", "a\\b", "c:", "tab\there", "del\x7f"})
     EXPECT_FALSE(is_safe_owner_file_name(bad)) << bad;
+}
+
+TEST(OwnerFileName, DeviceNamesSemicolonsAndTrailingDotsOrSpacesAreRefused) {
+  for (const auto& c : testing::kOwnerNameCases) {
+    EXPECT_TRUE(is_safe_owner_file_name(c.name)) << c.name;
+    EXPECT_EQ(is_portable_owner_name(c.name), c.portable) << c.name;
+    EXPECT_STREQ(owner_name_refusal(c.name), c.portable ? nullptr : kOwnerNotPortable) << c.name;
+  }
+  // A name that could steer the path gets that text first.
+  EXPECT_STREQ(owner_name_refusal("../CON"), kOwnerNotAFileName);
+  EXPECT_STREQ(owner_name_refusal(""), kOwnerNotAFileName);
+}
+
+TEST_F(KeyManagerTest, ImportRefusesAnOwnerThatCannotNameAKeyFileEverywhere) {
+  const std::string key = "2wyMYgRpnq9JqgQAU5Ljk2d7jEFmLMo+CaKehXCGrVJ+";
+  for (const auto& c : testing::kOwnerNameCases) {
+    if (std::string_view(c.name).find(';') != std::string_view::npos) continue;  // it would end the field
+    fs::remove(db());
+    const KeyOutcome added = add_public_key(db(), key_file("in.key", std::string(c.name) + ";" + key + ";"));
+    EXPECT_EQ(added.refusal, c.portable ? "" : kOwnerNotPortable) << c.name;
+    EXPECT_EQ(fs::exists(db()), c.portable) << c.name;
+  }
+  // The owner field as it stands, and as the lists show it (trimmed).
+  for (const char* owner : {"Bob ", "Bob\t.", " CON", "\tnul.txt\t"}) {
+    fs::remove(db());
+    EXPECT_EQ(add_public_key(db(), key_file("in.key", std::string(owner) + ";" + key + ";")).refusal, kOwnerNotPortable)
+        << owner;
+    EXPECT_FALSE(fs::exists(db()));
+  }
+  // Export refuses a device name that an older import let in.
+  write(db(), "CON;" + key + ";\r\n");
+  EXPECT_EQ(export_public_key(db(), 0, dir).refusal, kOwnerNotPortable);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2);  // the database and in.key
 }
 
 }  // namespace
