@@ -120,7 +120,7 @@ struct FilesCommand {
     catch_interrupt();
     const FileBatchResult result = run_file_batch(paths, key.get(), options);
     if (bar) bar->finish();
-    for (const std::string& kept : result.kept_sources) std::cerr << kept << '\n';
+    for (const std::string& kept : result.kept_sources) std::cerr << inert_text(kept) << '\n';
     if (!result.ok()) return refuse(result.message);
     std::cout << (encrypting ? ekc_text::kEncrypted : ekc_text::kDecrypted) << '\n';
     return kExitOk;
