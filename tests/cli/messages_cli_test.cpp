@@ -238,7 +238,7 @@ TEST_F(MessagesCliTest, KeysExportAndDelete) {
 }
 
 TEST_F(MessagesCliTest, OwnerNamesThatCannotNameAKeyFileEverywhereAreRefused) {
-  const std::string key(44, 'K');
+  const std::string key = "MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+";  // a real key: tests/vectors/keys.tsv
   for (const auto& c : kestrel::testing::kOwnerNameCases) {
     const std::string name = c.name;
     const Result made = run("keygen " + quoted(name) + " --random");
@@ -312,7 +312,7 @@ TEST_F(MessagesCliTest, UntrustedTextIsEscapedOnTheTerminal) {
   }
 
   // A report that names a file.
-  write("k\x1b[8m.key", "Kim;" + std::string(44, 'k') + ";");
+  write("k\x1b[8m.key", "Kim;MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;");
   EXPECT_EQ(run("keys add " + quoted("k\x1b[8m.key")).out,
             "Public key k\\x1b[8m.key sucessfully added to Key Data Base!\n");
 }

@@ -189,7 +189,7 @@ TEST(OwnerFileName, DeviceNamesSemicolonsAndTrailingDotsOrSpacesAreRefused) {
 }
 
 TEST_F(KeyManagerTest, ImportRefusesAnOwnerThatCannotNameAKeyFileEverywhere) {
-  const std::string key = "2wyMYgRpnq9JqgQAU5Ljk2d7jEFmLMo+CaKehXCGrVJ+";
+  const std::string key = "MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+";
   for (const auto& c : testing::kOwnerNameCases) {
     if (std::string_view(c.name).find(';') != std::string_view::npos) continue;  // it would end the field
     fs::remove(db());
