@@ -386,6 +386,11 @@ void TForm1::set_message_lines(const std::vector<std::string>& lines) {
 bool TForm1::message_modified() const { return Memo1->document()->isModified(); }
 
 void TForm1::RefillKeyBox() {
+  // The recipient is the user's choice alone: a refill keeps it by name while the name is
+  // still listed; otherwise, as at start, nothing is chosen (a filled list would choose its
+  // first name by itself).
+  const bool was_chosen = KeyBox->currentIndex() >= 0;
+  const QString chosen = KeyBox->currentText();
   std::vector<std::string> owners;
   TKeyDB().ListOwners(owners, false);
   QStringList names;
@@ -400,6 +405,7 @@ void TForm1::RefillKeyBox() {
   });
   KeyBox->clear();
   KeyBox->addItems(names);
+  KeyBox->setCurrentIndex(was_chosen ? KeyBox->findText(chosen) : -1);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
