@@ -14,6 +14,7 @@
 #include "qt_text.h"
 #include "title_clock.h"
 #include "tool_icons.h"
+#include "widget_style.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -230,6 +231,7 @@ void TForm1::build_controls() {
 
   Status = new QLabel;
   Status->setObjectName(QStringLiteral("Status"));
+  show_as_plain_text(Status);
   Status->setFrameShape(QFrame::Panel);
   Status->setFrameShadow(QFrame::Sunken);
   Status->setMargin(2);
