@@ -128,7 +128,8 @@ void FileCryptDialog::start_run(const std::string& key) {
   shown_permille_ = -1;
   result_.reset();
 
-  auto secret = std::make_shared<SecretString>(key);
+  auto secret = std::make_shared<SecretString>();
+  secret->get() = key;  // copied into place: no moved-from temporary keeps the bytes
   auto names = std::make_shared<QStringList>();
   for (int i = 0; i < FileList->count(); ++i) *names += FileList->item(i)->text();
   FileBatchOptions options;

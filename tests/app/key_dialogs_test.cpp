@@ -170,6 +170,15 @@ TEST_F(MessageWindowsTest, PassphraseDialogListsSecFilesOnceAndFillsFromThem) {
   EXPECT_EQ(shell.calls, Calls{});
 }
 
+TEST_F(MessageWindowsTest, CheckedPassphraseCannotBeUndoneBackIntoTheEdit) {
+  form3->WM->click();
+  QTest::keyClicks(form3->Edit1, "typed pass");
+  form3->BitBtn1->click();
+  EXPECT_EQ(form->SecretPassPhrase, "typed pass");
+  form3->Edit1->undo();
+  EXPECT_TRUE(form3->Edit1->text().isEmpty());
+}
+
 TEST_F(MessageWindowsTest, PassphraseDialogWithoutSecFiles) {
   when_shown(form3, [this] {
     EXPECT_FALSE(form3->PassFile->isEnabled());
