@@ -7,12 +7,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-
-#include <QElapsedTimer>
 
 namespace kestrel::app::testing {
 namespace {
