@@ -5,6 +5,7 @@
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
+#include "widget_style.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -67,6 +68,7 @@ FileCryptDialog::FileCryptDialog(Shell& shell, FileDirection direction, const Te
   PB->setValue(0);
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
+  show_as_plain_text(Label1);
   column_->addWidget(WM);
   column_->addWidget(CheckBox1);
   column_->addWidget(PB);
@@ -126,7 +128,8 @@ void FileCryptDialog::start_run(const std::string& key) {
   shown_permille_ = -1;
   result_.reset();
 
-  auto secret = std::make_shared<SecretString>(key);
+  auto secret = std::make_shared<SecretString>();
+  secret->get() = key;  // copied into place: no moved-from temporary keeps the bytes
   auto names = std::make_shared<QStringList>();
   for (int i = 0; i < FileList->count(); ++i) *names += FileList->item(i)->text();
   FileBatchOptions options;

@@ -14,6 +14,7 @@
 #include "qt_text.h"
 #include "title_clock.h"
 #include "tool_icons.h"
+#include "widget_style.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -230,6 +231,7 @@ void TForm1::build_controls() {
 
   Status = new QLabel;
   Status->setObjectName(QStringLiteral("Status"));
+  show_as_plain_text(Status);
   Status->setFrameShape(QFrame::Panel);
   Status->setFrameShadow(QFrame::Sunken);
   Status->setMargin(2);
@@ -386,6 +388,11 @@ void TForm1::set_message_lines(const std::vector<std::string>& lines) {
 bool TForm1::message_modified() const { return Memo1->document()->isModified(); }
 
 void TForm1::RefillKeyBox() {
+  // The recipient is the user's choice alone: a refill keeps it by name while the name is
+  // still listed; otherwise, as at start, nothing is chosen (a filled list would choose its
+  // first name by itself).
+  const bool was_chosen = KeyBox->currentIndex() >= 0;
+  const QString chosen = KeyBox->currentText();
   std::vector<std::string> owners;
   TKeyDB().ListOwners(owners, false);
   QStringList names;
@@ -400,6 +407,7 @@ void TForm1::RefillKeyBox() {
   });
   KeyBox->clear();
   KeyBox->addItems(names);
+  KeyBox->setCurrentIndex(was_chosen ? KeyBox->findText(chosen) : -1);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -61,7 +61,8 @@ class TForm1 : public QMainWindow {
   // The about window and the message pattern dialog.
   void set_shell_windows(TForm4* form4, TForm5* form5);
 
-  // Refills KeyBox from "PublicKeys.db" in the working directory (ListOwners, sorted).
+  // Refills KeyBox from "PublicKeys.db" in the working directory (ListOwners, sorted). The
+  // user's choice stays chosen while its name is listed; nothing else is ever chosen.
   void RefillKeyBox();
 
   // Results that the dialogs hand back through the main window.

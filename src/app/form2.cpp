@@ -7,6 +7,7 @@
 #include "keys/key_creation.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
+#include "secret_text.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -125,8 +126,8 @@ void TForm2::SpeedButton1Click() {
   main_window_.RandomPassPhrase = made.passphrase;
   const QString text = QString::fromLatin1(made.passphrase);  // the armour alphabet is ASCII
   secure_wipe(made.passphrase);
-  Edit2->setText(text);
-  Edit3->setText(text);
+  set_secret(*Edit2, text);
+  set_secret(*Edit3, text);
 }
 
 void TForm2::WMClick() {
@@ -158,8 +159,8 @@ void TForm2::ExpiringClick() {
 
 void TForm2::clear_and_close(bool accepted) {
   Edit1->clear();
-  Edit2->clear();
-  Edit3->clear();
+  clear_secret(*Edit2);
+  clear_secret(*Edit3);
   ProgressBar1->setValue(0);
   if (accepted) accept();
   else reject();

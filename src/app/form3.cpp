@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
+#include "secret_text.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -90,9 +91,11 @@ void TForm3::FormShow() {
 }
 
 void TForm3::BitBtn1Click() {
+  std::string typed = to_bytes(Edit1->text());
+  const WipedOnExit wipe_typed(typed);
   secure_wipe(main_window_.SecretPassPhrase);
-  main_window_.SecretPassPhrase = to_bytes(Edit1->text());
-  Edit1->clear();
+  main_window_.SecretPassPhrase = typed;
+  clear_secret(*Edit1);
   accept();
 }
 
@@ -106,10 +109,10 @@ void TForm3::PassFileDblClick() {
   const std::filesystem::path file = folder_ / item->data(Qt::UserRole).toByteArray().toStdString();
   std::optional<std::string> line = read_first_line(file, kMaxKeyFileLine);
   if (!line) throw EInOutError("The first line of " + file.string() + " is longer than 64 KiB: not a passphrase file");
+  const WipedOnExit wipe_line(*line);
   secure_wipe(main_window_.RandomPassPhrase);
   main_window_.RandomPassPhrase = *line;
-  Edit1->setText(to_qstring(*line));
-  secure_wipe(*line);
+  set_secret(*Edit1, to_qstring(*line));
 }
 
 }  // namespace kestrel::app

@@ -20,6 +20,7 @@ constexpr int kHeight = 279;
 QLabel* make_label(const char* object_name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(object_name));
+  show_as_plain_text(label);
   return label;
 }
 

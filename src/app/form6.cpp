@@ -4,6 +4,7 @@
 #include "default_handler.h"
 #include "files/ekc_texts.h"
 #include "qt_text.h"
+#include "secret_text.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -74,20 +75,22 @@ void TForm6::BitBtn1Click() {
     shell_.error_box(this, QString::fromLatin1(ekc_text::kInvalidConfirmKey));
     return;
   }
-  start_run(to_bytes(Edit2->text()));
+  std::string key = to_bytes(Edit2->text());
+  const WipedOnExit wipe_key(key);
+  start_run(key);
 }
 
 void TForm6::BitBtn2Click() {
   if (running()) return;
   FileList->clear();
-  Edit2->clear();
-  Edit3->clear();
+  clear_secret(*Edit2);
+  clear_secret(*Edit3);
   reject();
 }
 
 void TForm6::reset_after_success() {
-  Edit2->clear();
-  Edit3->clear();
+  clear_secret(*Edit2);
+  clear_secret(*Edit3);
   CheckBox1->setChecked(false);
   PB->setValue(0);
   FileList->clear();

@@ -3,6 +3,7 @@
 #include "default_handler.h"
 #include "files/ekc_texts.h"
 #include "qt_text.h"
+#include "secret_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -45,18 +46,20 @@ void TForm7::BitBtn1Click() {
     shell_.error_box(this, QString::fromLatin1(ekc_text::kMissingDecryptKey));
     return;
   }
-  start_run(to_bytes(Edit2->text()));
+  std::string key = to_bytes(Edit2->text());
+  const WipedOnExit wipe_key(key);
+  start_run(key);
 }
 
 void TForm7::BitBtn2Click() {
   if (running()) return;
   FileList->clear();
-  Edit2->clear();
+  clear_secret(*Edit2);
   reject();
 }
 
 void TForm7::reset_after_success() {
-  Edit2->clear();
+  clear_secret(*Edit2);
   FileList->clear();
   CheckBox1->setChecked(false);
   PB->setValue(0);

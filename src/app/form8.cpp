@@ -70,6 +70,15 @@ void TForm8::fill_key_list() {
   TKeyDB(kPublicKeysFile).ListOwners(owners, false);
   KeyList->clear();
   for (const std::string& owner : owners) KeyList->addItem(to_qstring(owner));
+  // No row is current either, so that taking the focus does not mark the first one.
+  KeyList->setCurrentIndex(QModelIndex());
+}
+
+// Export and delete act only on the row the user selected, the one shown highlighted. A row
+// that is merely current (with a selection cleared by Ctrl+click, say) is no choice.
+int TForm8::selected_position() const {
+  const QList<QListWidgetItem*> selected = KeyList->selectedItems();
+  return selected.isEmpty() ? -1 : KeyList->row(selected.first());
 }
 
 void TForm8::refresh_lists() {
@@ -95,7 +104,7 @@ void TForm8::SpeedButton1Click() {
 }
 
 void TForm8::SpeedButton2Click() {
-  const int position = KeyList->currentRow();
+  const int position = selected_position();
   if (position < 0) {
     shell_.error_box(this, QString::fromLatin1(kNoKeySelected), QMessageBox::Yes);
     return;
@@ -111,7 +120,7 @@ void TForm8::SpeedButton2Click() {
 }
 
 void TForm8::SpeedButton3Click() {
-  const int position = KeyList->currentRow();
+  const int position = selected_position();
   if (position < 0) {
     shell_.error_box(this, QString::fromLatin1(kNoKeySelected), QMessageBox::Yes);
     return;

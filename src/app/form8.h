@@ -38,6 +38,7 @@ class TForm8 : public QDialog {
  private:
   void refresh_lists();
   void fill_key_list();
+  int selected_position() const;
 
   Shell& shell_;
   TForm1& main_window_;

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
+#include "secret_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,7 +69,7 @@ void TForm9::BitBtn1Click() {
 
 void TForm9::BitBtn2Click() {
   Edit1->clear();
-  Edit2->clear();
+  clear_secret(*Edit2);
   reject();
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 QMessageBox::StandardButton run_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, title, text, buttons, parent);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  return static_cast<QMessageBox::StandardButton>(make_message_box(parent, icon, title, text, buttons)->exec());
 }
 
 void configure(QFileDialog& dialog, const FileDialogOptions& options) {
@@ -37,6 +36,14 @@ QStringList run_file_dialog(QWidget* parent, const FileDialogOptions& options, Q
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                              const QString& text, QMessageBox::StandardButtons buttons) {
+  auto box = std::make_unique<QMessageBox>(icon, title, QString(), buttons, parent);
+  box->setTextFormat(Qt::PlainText);  // before the text, so that it is never laid out as markup
+  box->setText(text);
+  return box;
+}
 
 QMessageBox::StandardButton QtShell::show_error_box(QWidget* parent, const QString& text,
                                                     QMessageBox::StandardButtons buttons) {

@@ -2,7 +2,14 @@
 #pragma once
 #include "shell.h"
 
+#include <memory>
+
 namespace kestrel::app {
+
+// The box behind every message box of the program, before it is run. Its text shows as plain
+// text: it quotes owner names, file names and error texts, which must never be read as markup.
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                              const QString& text, QMessageBox::StandardButtons buttons);
 
 class QtShell final : public Shell {
  public:

@@ -1,6 +1,7 @@
 #include "qt_text.h"
 
 #include "platform/lossless_text.h"
+#include "secret_text.h"
 
 #include <QFile>
 
@@ -13,11 +14,16 @@ namespace {
 
 constexpr char32_t kFrameMarks[] = {0xFDD0, 0xFDD1};
 
+bool is_frame_mark(char32_t c) {
+  return std::find(std::begin(kFrameMarks), std::end(kFrameMarks), c) != std::end(kFrameMarks);
+}
+
+// Each frame mark becomes the three escapes of its UTF-8 bytes.
 std::u32string escape_frame_marks(const std::u32string& text) {
   std::u32string escaped;
-  escaped.reserve(text.size());
+  escaped.reserve(text.size() + 2 * static_cast<std::size_t>(std::count_if(text.begin(), text.end(), is_frame_mark)));
   for (char32_t c : text) {
-    if (std::find(std::begin(kFrameMarks), std::end(kFrameMarks), c) == std::end(kFrameMarks)) {
+    if (!is_frame_mark(c)) {
       escaped += c;
       continue;
     }
@@ -29,15 +35,22 @@ std::u32string escape_frame_marks(const std::u32string& text) {
 
 }  // namespace
 
+// Passphrases and decrypted messages pass here too: the code points on the way are wiped. The
+// buffers here are sized once, so that no reallocation leaves a partial copy behind.
 QString to_qstring(std::string_view bytes) {
-  const std::u32string text = escape_frame_marks(decode_lossless(bytes));
+  std::u32string decoded = decode_lossless(bytes);
+  const WipedOnExit wipe_decoded(decoded);
+  std::u32string text = escape_frame_marks(decoded);
+  const WipedOnExit wipe_text(text);
   return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string to_bytes(const QString& text) {
   // toUcs4 joins surrogate pairs and turns unpaired surrogates into U+FFFD.
-  const QList<uint> code_points = text.toUcs4();
+  QList<uint> code_points = text.toUcs4();
+  const WipedOnExit wipe_code_points(code_points);
   std::u32string utf32(code_points.begin(), code_points.end());
+  const WipedOnExit wipe_utf32(utf32);
   return encode_lossless(utf32);
 }
 

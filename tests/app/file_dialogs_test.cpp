@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -266,6 +267,28 @@ TEST_F(FileDialogsTest, CancelClearsAndCloses) {
   form7->BitBtn2->click();
   EXPECT_TRUE(list(*form7).empty());
   EXPECT_EQ(form7->Edit2->text(), "");
+}
+
+// With the mask off an edit keeps its text in the undo history; a key the dialog cleared
+// (by a cancel or after a run) never comes back with an undo.
+TEST_F(FileDialogsTest, AClearedKeyCannotBeUndoneBack) {
+  write_file("a", "plain");
+  form6->WM->click();
+  form6->add_files({file_name("a")});
+  QTest::keyClicks(form6->Edit2, "encrypt key");
+  QTest::keyClicks(form6->Edit3, "encrypt key");
+  form6->BitBtn1->click();
+  wait_for(*form6);
+  ASSERT_TRUE(std::filesystem::exists(path("a.ekc")));
+  form7->WM->click();
+  QTest::keyClicks(form7->Edit2, "decrypt key");
+  form7->BitBtn2->click();
+  for (QLineEdit* edit : {form6->Edit2, form6->Edit3, form7->Edit2}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    edit->undo();
+    EXPECT_TRUE(edit->text().isEmpty());
+  }
 }
 
 TEST_F(FileDialogsTest, DroppedFilesAreAdded) {

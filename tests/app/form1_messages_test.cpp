@@ -170,6 +170,47 @@ TEST_F(Form1MessagesTest, NewKeyImportedThenUsedWithItsPassphraseFile) {
                                 "information: Key Manager | Public key Bob.key sucessfully added to Key Data Base!"}));
 }
 
+// No recipient is chosen for the user, neither at start nor when the key manager refills the
+// list; a refill keeps the user's own choice by name while that name is listed.
+TEST_F(Form1MessagesTest, TheRecipientIsOnlyEverTheUsersChoice) {
+  const std::string refusal = "error: Encrypting procedure abort. Not select recipient!";
+  make_key("Bob", "bob pass");
+  EXPECT_EQ(form->KeyBox->currentIndex(), -1);
+  form->FormShow();
+  EXPECT_EQ(form->KeyBox->count(), 2);
+  EXPECT_EQ(form->KeyBox->currentIndex(), -1);
+  EXPECT_TRUE(form->KeyBox->currentText().isEmpty());
+  form->set_message_lines({"for nobody yet"});
+  form->EncB->click();
+  EXPECT_EQ(shell.calls, (Calls{"beep", refusal}));
+  EXPECT_EQ(form->message_lines(), Lines{"for nobody yet"});
+
+  // The user picks Bob; a key for Aaron, imported in the key manager, moves him down the list.
+  form->KeyBox->setCurrentIndex(form->KeyBox->findText("Bob"));
+  emit form->KeyBox->activated(form->KeyBox->currentIndex());
+  form2->Edit1->setText("Aaron");
+  form2->Edit2->setText("aaron pass");
+  form2->Edit3->setText("aaron pass");
+  form2->BitBtn2Click();
+  form8->FormShow();
+  shell.file_names = {file_name("Aaron.key")};
+  form8->SpeedButton1->click();
+  ASSERT_EQ(form->KeyBox->count(), 3);
+  EXPECT_EQ(form->KeyBox->currentText(), "Bob");
+  EXPECT_EQ(form->KeyBox->currentIndex(), 2);
+
+  // Bob's key deleted: nobody is chosen in his place.
+  form8->KeyList->setCurrentRow(1);
+  ASSERT_EQ(form8->KeyList->currentItem()->text(), "Bob");
+  shell.answers = {QMessageBox::Yes};
+  form8->SpeedButton3->click();
+  EXPECT_EQ(form->KeyBox->count(), 2);
+  EXPECT_EQ(form->KeyBox->currentIndex(), -1);
+  shell.calls.clear();
+  form->EncB->click();
+  EXPECT_EQ(shell.calls, (Calls{"beep", refusal}));
+}
+
 TEST_F(Form1MessagesTest, KeyCommandsOpenTheirDialogs) {
   when_shown(form2, [this] { form2->BitBtn1->click(); });
   form->Keys->click();

@@ -34,6 +34,7 @@ TEST_F(Form1Test, ShowingTheWindowRunsTheStartUpStepsOnce) {
   // Trimmed owners, sorted ignoring case; the empty line and the line without ";" give empty
   // owners, which stay in the list.
   EXPECT_EQ(items(*form->KeyBox), (QStringList{"", "", "alice", "Bob", "zed"}));
+  EXPECT_EQ(form->KeyBox->currentIndex(), -1);  // no recipient chosen for the user
   EXPECT_EQ(form->Status->text(), "Idle...");
   EXPECT_EQ(form->StartDir, "/home/user/messages");
   EXPECT_TRUE(form->windowTitle().startsWith("Kestrelcode v1.8 - "));

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -172,6 +173,15 @@ TEST_F(MessageWindowsTest, PassphraseDialogListsSecFilesOnceAndFillsFromThem) {
   EXPECT_EQ(shell.calls, Calls{});
 }
 
+TEST_F(MessageWindowsTest, CheckedPassphraseCannotBeUndoneBackIntoTheEdit) {
+  form3->WM->click();
+  QTest::keyClicks(form3->Edit1, "typed pass");
+  form3->BitBtn1->click();
+  EXPECT_EQ(form->SecretPassPhrase, "typed pass");
+  form3->Edit1->undo();
+  EXPECT_TRUE(form3->Edit1->text().isEmpty());
+}
+
 TEST_F(MessageWindowsTest, PassphraseDialogWithoutSecFiles) {
   when_shown(form3, [this] {
     EXPECT_FALSE(form3->PassFile->isEnabled());
@@ -260,6 +270,53 @@ TEST_F(KeyManagerWindowTest, ExportAndDeleteNeedASelectionAndAYes) {
   EXPECT_EQ(form->KeyBox->count(), 2);
   EXPECT_EQ(shell.calls,
             Calls{"question: Key Manager | Delete selected public key from base? [question icon, Yes/No]"});
+}
+
+// Nothing is chosen for the user: a list that takes the focus has no current row, and a row
+// that is current without being selected (Ctrl+click takes the selection away) is refused like
+// no row at all. A click selects, shows the row highlighted, and that row is the one acted on.
+TEST_F(KeyManagerWindowTest, ExportAndDeleteActOnlyOnTheRowTheUserSelected) {
+  const std::string database = "Alice;keyA;\r\nBob;keyB;\r\n";
+  write_file("PublicKeys.db", database);
+  const auto click_row = [this](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QRect place = form8->KeyList->visualItemRect(form8->KeyList->item(row));
+    QTest::mouseClick(form8->KeyList->viewport(), Qt::LeftButton, modifiers, place.center());
+  };
+  // Closed however the steps end, so that a failing step cannot leave the dialog open.
+  when_shown(form8, [&] {
+    [&] {
+      form8->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form8));
+      form8->KeyList->setFocus(Qt::TabFocusReason);
+      EXPECT_TRUE(form8->KeyList->hasFocus());
+      EXPECT_EQ(form8->KeyList->currentRow(), -1);
+      EXPECT_TRUE(form8->KeyList->selectedItems().isEmpty());
+      form8->SpeedButton2->click();
+      form8->SpeedButton3->click();
+      ASSERT_EQ(form8->KeyList->count(), 2);
+
+      click_row(1);
+      EXPECT_TRUE(form8->KeyList->item(1)->isSelected());
+      click_row(1, Qt::ControlModifier);
+      EXPECT_EQ(form8->KeyList->currentRow(), 1);
+      EXPECT_FALSE(form8->KeyList->item(1)->isSelected());
+      form8->SpeedButton2->click();
+      form8->SpeedButton3->click();
+      EXPECT_EQ(read_file("PublicKeys.db"), database);
+
+      click_row(1);
+      form8->SpeedButton3->click();
+    }();
+    form8->SpeedButton4->click();
+  });
+  const std::string none = "error: Not one Recipient Public key selected or Base is empty! [Yes]";
+  shell.answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+  form->KeyMan->click();
+  EXPECT_EQ(shell.calls, (Calls{"beep", none, "beep", none, "beep", none, "beep", none,
+                                "question: Key Manager | Delete selected public key from base? [question icon, Yes/No]"}));
+  EXPECT_EQ(read_file("PublicKeys.db"), "Alice;keyA;\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path("Alice.key")));
+  EXPECT_FALSE(std::filesystem::exists(path("Bob.key")));
 }
 
 TEST_F(KeyManagerWindowTest, DeletingTheOnlyLineEmptiesFileAndLists) {

@@ -1,0 +1,113 @@
+// Text from outside (owner names from message blocks and the key database, file names, error
+// texts) shows literally in the windows: labels and message boxes take it as plain text, never
+// as markup that would load images or show links.
+#include "form7.h"
+#include "message_windows_fixture.h"
+#include "qt_shell.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kestrel::app::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Each would show as something else than its own characters if taken as rich text.
+const QString kMarkup[] = {
+    QStringLiteral("<b>x</b>"),
+    QStringLiteral("<img src=file:///etc/passwd>"),
+    QStringLiteral("<a href=\"http://e\">x</a>"),
+};
+
+void expect_literal(const QLabel& label, const QString& text) {
+  EXPECT_EQ(label.textFormat(), Qt::PlainText);
+  EXPECT_EQ(label.text(), text);
+}
+
+class UntrustedTextTest : public MessageWindowsTest {};
+
+TEST_F(UntrustedTextTest, OwnerNameOfAMessageBlockInThePassphraseDialog) {
+  make_key("Alice", "alice pass");
+  form->set_message_lines({"hello"});
+  form->KeyBox->setCurrentIndex(form->KeyBox->findText("Alice"));
+  form->EncBClick();
+  const std::vector<std::string> block = form->message_lines();
+  ASSERT_GE(block.size(), 2u);
+  for (const QString& owner : kMarkup) {
+    SCOPED_TRACE(owner.toStdString());
+    std::vector<std::string> forged = block;
+    forged[1] = owner.toStdString();
+    form->set_message_lines(forged);
+    when_shown(form3, [&] {
+      expect_literal(*form3->Label3, owner);
+      form3->close();
+    });
+    shell.calls.clear();
+    form->DecBClick();
+    EXPECT_EQ(shell.calls, (Calls{"beep", "error: You entered not correct password. Message not decrypted!"}));
+    EXPECT_EQ(form->message_lines(), forged);
+  }
+}
+
+TEST_F(UntrustedTextTest, RecipientNameInTheStatusLine) {
+  std::string database;
+  for (const QString& owner : kMarkup) database += owner.toStdString() + ";key;\r\n";
+  write_file("PublicKeys.db", database);
+  form->RefillKeyBox();
+  for (const QString& owner : kMarkup) {
+    SCOPED_TRACE(owner.toStdString());
+    form->KeyBox->setCurrentIndex(form->KeyBox->findText(owner));
+    emit form->KeyBox->activated(form->KeyBox->currentIndex());
+    expect_literal(*form->Status, "Selected Recipient: " + owner);
+  }
+}
+
+TEST_F(UntrustedTextTest, FileNameInAnErrorBoxReachesTheShellUnchanged) {
+  for (const QString& name : kMarkup) {
+    SCOPED_TRACE(name.toStdString());
+    shell.calls.clear();
+    const QString missing = file_name("missing") + QLatin1Char('/') + name;
+    shell.file_names = {missing};
+    form->LoadClick();
+    EXPECT_EQ(shell.calls, (Calls{"open: Load from file | Text file (*.txt) | " + QDir::homePath().toStdString() + " | txt",
+                                  "beep", "error: Cannot open file " + missing.toStdString()}));
+  }
+}
+
+// The box the program really shows, built but not run.
+TEST(QtShellBoxes, ShowTheirTextAsPlainText) {
+  for (const QString& text : kMarkup) {
+    SCOPED_TRACE(text.toStdString());
+    const std::unique_ptr<QMessageBox> box =
+        make_message_box(nullptr, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), text);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    expect_literal(*label, text);
+  }
+}
+
+// The progress label names the file being processed; a failing run leaves it in view.
+TEST_F(UntrustedTextTest, FileNameInTheProgressLabel) {
+  TForm7 form7(shell, form.get());
+  const std::string name = "<b>x<img src=y>";
+  write_file(name, "not an encrypted file");
+  form7.add_files({file_name(name)});
+  form7.Edit2->setText("key");
+  form7.BitBtn1->click();
+  QElapsedTimer timer;
+  timer.start();
+  while (form7.running() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();
+  expect_literal(*form7.Label1, "File proceed : " + file_name(name));
+  ASSERT_FALSE(shell.calls.empty());
+  EXPECT_NE(shell.calls.back().find("error: " + path(name).string()), std::string::npos) << shell.calls.back();
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
