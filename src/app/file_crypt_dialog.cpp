@@ -136,6 +136,7 @@ void FileCryptDialog::start_run(const std::string& key) {
   options.direction = direction_;
   options.delete_source = CheckBox1->isChecked();
   options.cancel = &cancel_;
+  options.file_system = file_system_;
   options.on_file_started = [this, names](std::size_t index) {
     const QString text = QString::fromLatin1(ekc_text::kFileProceed) + names->at(static_cast<qsizetype>(index));
     QMetaObject::invokeMethod(this, [this, text] { Label1->setText(text); }, Qt::QueuedConnection);
@@ -161,6 +162,13 @@ void FileCryptDialog::finish_run() {
     control->setEnabled(true);
   const FileBatchResult result = result_.value_or(FileBatchResult{});
   result_.reset();
+  // Sources that changed after they were read were kept; their outputs are complete. Say so
+  // before the outcome, so that the user does not assume they are gone.
+  if (!result.kept_sources.empty()) {
+    QStringList kept;
+    for (const std::string& text : result.kept_sources) kept += to_qstring(text);
+    shell_.error_box(this, kept.join(QLatin1Char('\n')));
+  }
   if (result.ok()) {
     PB->setValue(PB->maximum());
     shell_.beep();

@@ -37,6 +37,8 @@ class FileCryptDialog : public QDialog {
 
   // Appends paths to FileList in the order given, duplicates included.
   void add_files(const QStringList& paths);
+  // The file layer the runs use (the local one unless a test stands in its own).
+  void use_file_system(FileSystem* file_system) noexcept { file_system_ = file_system; }
   bool running() const noexcept { return thread_ != nullptr; }
 
   QGroupBox* FileGroup = nullptr;
@@ -98,6 +100,7 @@ class FileCryptDialog : public QDialog {
   const Texts texts_;
   QVBoxLayout* column_ = nullptr;
   QThread* thread_ = nullptr;
+  FileSystem* file_system_ = nullptr;
   std::atomic<bool> cancel_{false};
   std::atomic<int> shown_permille_{-1};
   std::optional<FileBatchResult> result_;  // written by the worker before it ends

@@ -458,8 +458,10 @@ void TForm1::LoadClick() {
   std::vector<std::string> lines;
   try {
     lines = read_text_lines(to_path(file_name));
-  } catch (const EInOutError&) {
-    shell_.error_box(this, QStringLiteral("Cannot open file %1").arg(file_name));
+  } catch (const EInOutError& e) {
+    // "Cannot open file <name>", with the reason for a FIFO, a device, a folder or a file
+    // over the size cap.
+    shell_.error_box(this, to_qstring(e.what()));
     return;
   }
   set_message_lines(lines);

@@ -1,6 +1,7 @@
 // The file dialogs TForm6 and TForm7 offscreen through the scripted shell: their controls and
 // texts, the checks before a run, a run in the background with the buttons held, success and
 // failure reports, dropped files, and the main window's commands that open them.
+#include "files/file_system.h"
 #include "form1_fixture.h"
 #include "form6.h"
 #include "form7.h"
@@ -250,6 +251,35 @@ TEST_F(FileDialogsTest, FailuresAreShownAndTheDialogKeepsItsState) {
   EXPECT_EQ(read_file("a"), "first");
   EXPECT_EQ(read_file("b"), "second");
   EXPECT_EQ(form7->Label1->text().toStdString(), "File proceed : " + path("b").string());
+}
+
+// The local file layer, except that each source is rewritten just before it would be deleted.
+class SourceRewrittenBeforeRemoval : public LocalFileSystem {
+ public:
+  bool remove_file(const std::filesystem::path& path, const FileIdentity& read) noexcept override {
+    std::ofstream(path, std::ios::binary | std::ios::app) << "written meanwhile";
+    return LocalFileSystem::remove_file(path, read);
+  }
+};
+
+TEST_F(FileDialogsTest, ASourceChangedAfterItWasReadIsKeptAndNamed) {
+  SourceRewrittenBeforeRemoval file_system;
+  form6->use_file_system(&file_system);
+  write_file("a", "first");
+  form6->add_files({file_name("a")});
+  form6->Edit2->setText("key");
+  form6->Edit3->setText("key");
+  form6->CheckBox1->setChecked(true);
+  form6->BitBtn1->click();
+  wait_for(*form6);
+  ASSERT_EQ(shell.calls.size(), 6u);
+  EXPECT_EQ(shell.calls[2], "beep");
+  EXPECT_EQ(shell.calls[3].rfind("error: " + path("a").string() + " : changed after it was read", 0), 0u)
+      << shell.calls[3];
+  EXPECT_EQ(shell.calls[4], "beep");
+  EXPECT_EQ(shell.calls[5], "information: Information | File(s) successfully encrypt!");
+  EXPECT_EQ(read_file("a"), "firstwritten meanwhile");
+  EXPECT_TRUE(std::filesystem::exists(path("a.ekc")));
 }
 
 TEST_F(FileDialogsTest, CancelClearsAndCloses) {

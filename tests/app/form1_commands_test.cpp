@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace kestrel::app::testing {
 namespace {
 
@@ -42,13 +44,26 @@ TEST_F(Form1Test, CancelledLoadKeepsTheField) {
 }
 
 TEST_F(Form1Test, LoadOfAFileThatCannotBeOpenedKeepsFieldAndStatus) {
-  form->set_message_lines({"keep me"});
-  form->Status->setText("before");
-  shell.file_names = {file_name("missing.txt")};
-  form->LoadClick();
-  EXPECT_EQ(form->message_lines(), Lines{"keep me"});
-  EXPECT_EQ(status(*form), "before");
-  EXPECT_EQ(shell.calls, (Calls{kLoadDialog, "beep", "error: Cannot open file " + path("missing.txt").string()}));
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);  // no writer: a blocking open would hang
+  std::filesystem::create_directory(path("folder"));
+  const struct {
+    const char* name;
+    std::string reason;
+  } cases[] = {
+      {"missing.txt", ""},
+      {"pipe", " : it is a FIFO, not a regular file"},
+      {"folder", " : it is a folder, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    shell.calls.clear();
+    form->set_message_lines({"keep me"});
+    form->Status->setText("before");
+    shell.file_names = {file_name(c.name)};
+    form->LoadClick();
+    EXPECT_EQ(form->message_lines(), Lines{"keep me"});
+    EXPECT_EQ(status(*form), "before");
+    EXPECT_EQ(shell.calls, (Calls{kLoadDialog, "beep", "error: Cannot open file " + path(c.name).string() + c.reason}));
+  }
 }
 
 TEST_F(Form1Test, SaveWritesEveryLineEndedByCrLfAndClearsTheModifiedFlag) {
