@@ -83,7 +83,7 @@ std::u32string decode_lossless(std::string_view bytes) {
 
 std::string encode_lossless(std::u32string_view text) {
   std::string bytes;
-  bytes.reserve(text.size());
+  bytes.reserve(4 * text.size());  // the most a code point takes: the buffer never moves a secret
   for (char32_t c : text) {
     if (is_escape(c)) {
       bytes += static_cast<char>(c - (kFirstByteEscape - 0x80));

@@ -24,7 +24,9 @@ void secure_wipe(std::vector<T>& v) noexcept {
 class SecretString {
  public:
   SecretString() = default;
-  explicit SecretString(std::string value) : value_(std::move(value)) {}
+  // A short string moves by copying its bytes out of its own inline buffer, which keeps them:
+  // that buffer is wiped too.
+  explicit SecretString(std::string value) : value_(std::move(value)) { secure_wipe(value.data(), value.capacity()); }
   SecretString(const SecretString&) = delete;
   SecretString& operator=(const SecretString&) = delete;
   ~SecretString() { secure_wipe(value_); }
