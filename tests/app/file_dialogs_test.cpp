@@ -2,9 +2,9 @@
 // texts, the checks before a run, a run in the background with the buttons held, success and
 // failure reports, dropped files, and the main window's commands that open them.
 #include "files/file_system.h"
-#include "form1_fixture.h"
-#include "form6.h"
-#include "form7.h"
+#include "main_window_fixture.h"
+#include "file_encrypt_dialog.h"
+#include "file_decrypt_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>

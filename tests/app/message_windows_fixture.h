@@ -2,12 +2,12 @@
 // shell in a fresh working folder. A modal dialog is answered by an action queued before the
 // command that opens it; the action runs inside the dialog's own event loop.
 #pragma once
-#include "form1_fixture.h"
-#include "form11.h"
-#include "form2.h"
-#include "form3.h"
-#include "form8.h"
-#include "form9.h"
+#include "main_window_fixture.h"
+#include "expiry_date_dialog.h"
+#include "key_creation_dialog.h"
+#include "passphrase_dialog.h"
+#include "key_manager_dialog.h"
+#include "signature_dialog.h"
 
 #include <QLineEdit>
 #include <QListWidget>

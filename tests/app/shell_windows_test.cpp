@@ -1,9 +1,9 @@
 // The message pattern dialog, the splash window and the about window, driven offscreen through
 // the scripted shell, opened from the main window's commands.
-#include "form10.h"
-#include "form1_fixture.h"
-#include "form4.h"
-#include "form5.h"
+#include "splash_window.h"
+#include "main_window_fixture.h"
+#include "about_window.h"
+#include "message_pattern_dialog.h"
 #include "help_document.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Text from outside (owner names from message blocks and the key database, file names, error
 // texts) shows literally in the windows: labels and message boxes take it as plain text, never
 // as markup that would load images or show links.
-#include "form7.h"
+#include "file_decrypt_dialog.h"
 #include "message_windows_fixture.h"
 #include "qt_shell.h"
 

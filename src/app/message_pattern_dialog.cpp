@@ -1,6 +1,7 @@
-#include "form5.h"
+// TForm5, the message pattern dialog: checks the names and makes the heading lines.
+#include "message_pattern_dialog.h"
 
-#include "form1.h"
+#include "main_window.h"
 #include "message/pattern.h"
 #include "qt_text.h"
 

@@ -1,7 +1,8 @@
-#include "form11.h"
+// TForm11, the key expiry date dialog: checks the typed date and hands it to key creation.
+#include "expiry_date_dialog.h"
 
 #include "default_handler.h"
-#include "form2.h"
+#include "key_creation_dialog.h"
 #include "keys/key_expiry.h"
 #include "qt_text.h"
 

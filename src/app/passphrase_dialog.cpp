@@ -1,8 +1,9 @@
-#include "form3.h"
+// TForm3, the passphrase dialog: the typed passphrase or the one read from a ".sec" file.
+#include "passphrase_dialog.h"
 #include "widget_style.h"
 
 #include "default_handler.h"
-#include "form1.h"
+#include "main_window.h"
 #include "keys/key_file.h"
 #include "platform/exception.h"
 #include "platform/secure_memory.h"

@@ -1,8 +1,8 @@
 // The main window's commands that open the message pattern dialog and the about window.
-#include "form1.h"
+#include "main_window.h"
 
-#include "form4.h"
-#include "form5.h"
+#include "about_window.h"
+#include "message_pattern_dialog.h"
 
 namespace kestrel::app {
 

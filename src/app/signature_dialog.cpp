@@ -1,7 +1,8 @@
-#include "form9.h"
+// TForm9, the signature dialog: the owner name and password of the user's own key.
+#include "signature_dialog.h"
 
 #include "default_handler.h"
-#include "form1.h"
+#include "main_window.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
 #include "secret_text.h"

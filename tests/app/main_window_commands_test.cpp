@@ -1,5 +1,5 @@
 // The main window's commands on the message field, run through the scripted shell.
-#include "form1_fixture.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // The main window's controls, menus, pop-up menu, tool buttons and hints.
-#include "form1_fixture.h"
+#include "main_window_fixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,11 +1,12 @@
-#include "form1.h"
+// TForm1, the main window: its controls and menus, the message field commands, start-up and closing.
+#include "main_window.h"
 
 #include "application_title.h"
 #include "default_handler.h"
 #include "file_locations.h"
 #include "help_document.h"
-#include "form6.h"
-#include "form7.h"
+#include "file_encrypt_dialog.h"
+#include "file_decrypt_dialog.h"
 #include "keys/key_db.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"

@@ -1,7 +1,8 @@
-#include "form8.h"
+// TForm8, the key manager dialog: import, export and delete through the core, and both lists kept in step.
+#include "key_manager_dialog.h"
 
 #include "default_handler.h"
-#include "form1.h"
+#include "main_window.h"
 #include "keys/key_db.h"
 #include "keys/key_manager.h"
 #include "qt_text.h"

@@ -1,9 +1,10 @@
-#include "form2.h"
+// TForm2, the key creation dialog: reads owner and passphrase, has the core make the key and its files.
+#include "key_creation_dialog.h"
 #include "widget_style.h"
 
 #include "default_handler.h"
-#include "form1.h"
-#include "form11.h"
+#include "main_window.h"
+#include "expiry_date_dialog.h"
 #include "keys/key_creation.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"

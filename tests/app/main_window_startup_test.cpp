@@ -1,6 +1,6 @@
 // Start-up steps, the recipient list, the floppy refusal, the title clock and the close
 // confirmation of the main window.
-#include "form1_fixture.h"
+#include "main_window_fixture.h"
 #include "title_clock.h"
 
 #include <QComboBox>

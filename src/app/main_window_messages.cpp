@@ -1,10 +1,10 @@
 // The main window's message and key commands: encrypt, decrypt, create a key, key manager.
 // Each reads the controls, runs one core flow and shows its outcome.
-#include "form1.h"
+#include "main_window.h"
 
-#include "form2.h"
-#include "form3.h"
-#include "form8.h"
+#include "key_creation_dialog.h"
+#include "passphrase_dialog.h"
+#include "key_manager_dialog.h"
 #include "keys/key_db.h"
 #include "message/message_flow.h"
 #include "platform/secure_memory.h"

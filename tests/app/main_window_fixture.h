@@ -1,7 +1,7 @@
 // A main window driven offscreen through the scripted shell, in a fresh temporary working
 // directory (where "PublicKeys.db" is looked for).
 #pragma once
-#include "form1.h"
+#include "main_window.h"
 #include "scripted_shell.h"
 
 #include <QCoreApplication>
