@@ -1,23 +1,29 @@
-// TForm8, "Key Manager": imports a correspondent's key file into "PublicKeys.db", exports a
-// line back into a key file, deletes a line; keeps its list and the main window's recipient
-// list in step with the file. Entry n of KeyList is line n of the database.
+// TForm8, "Key Manager": imports a correspondent's key file into "PublicKeys.db" of the
+// working folder, exports a line back into a key file there, deletes a line; keeps its list
+// and, through its caller, the recipient list in step with the file. Entry n of KeyList is
+// line n of the database.
 #pragma once
+#include "keys/key_db.h"
 #include "shell.h"
 
 #include <QDialog>
+
+#include <filesystem>
+#include <functional>
 
 class QListWidget;
 class QToolButton;
 
 namespace kestrel::app {
 
-class TForm1;
-
 class TForm8 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm8(Shell& shell, TForm1& main_window, QWidget* parent = nullptr);
+  // folder: the working folder, which holds the database and receives exported key files;
+  // the open dialog starts there. keys_changed: refreshes the recipient list after a change
+  // of the database.
+  TForm8(Shell& shell, std::filesystem::path folder, std::function<void()> keys_changed, QWidget* parent = nullptr);
 
   QListWidget* KeyList = nullptr;
   QToolButton* SpeedButton1 = nullptr;  // add
@@ -40,8 +46,11 @@ class TForm8 : public QDialog {
   void fill_key_list();
   int selected_position() const;
 
+  std::filesystem::path database() const { return folder_ / kPublicKeysFile; }
+
   Shell& shell_;
-  TForm1& main_window_;
+  const std::filesystem::path folder_;
+  const std::function<void()> keys_changed_;
 };
 
 }  // namespace kestrel::app
