@@ -13,6 +13,20 @@
 #include <QLabel>
 
 namespace kestrel::app {
+namespace {
+
+// A refusal shows as an error box and leaves the field; otherwise the flow's lines replace
+// the field and its status is shown.
+void show_outcome(TForm1& window, Shell& shell, const MessageOutcome& outcome) {
+  if (!outcome.ok()) {
+    shell.error_box(&window, QString::fromLatin1(outcome.refusal));
+    return;
+  }
+  window.set_message_lines(outcome.lines);
+  window.Status->setText(QString::fromLatin1(outcome.status));
+}
+
+}  // namespace
 
 void TForm1::EncBClick() {
   const std::vector<std::string> lines = message_lines();
@@ -25,12 +39,7 @@ void TForm1::EncBClick() {
     OwnerName = outcome.owner_name;
     PublicKeyText = outcome.public_key_text;
   }
-  if (!outcome.ok()) {
-    shell_.error_box(this, QString::fromLatin1(outcome.refusal));
-    return;
-  }
-  set_message_lines(outcome.lines);
-  Status->setText(QString::fromLatin1(outcome.status));
+  show_outcome(*this, shell_, outcome);
 }
 
 void TForm1::DecBClick() {
@@ -51,13 +60,8 @@ void TForm1::DecBClick() {
     OwnerName = outcome.owner_name;
     PublicKeyText = outcome.public_key_text;
   }
-  if (!outcome.ok()) {
-    shell_.error_box(this, QString::fromLatin1(outcome.refusal));
-    return;
-  }
-  set_message_lines(outcome.lines);
+  show_outcome(*this, shell_, outcome);
   for (std::string& line : outcome.lines) secure_wipe(line);
-  Status->setText(QString::fromLatin1(outcome.status));
 }
 
 }  // namespace kestrel::app
