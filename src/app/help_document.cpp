@@ -1,5 +1,7 @@
 #include "help_document.h"
 
+#include "qt_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +13,9 @@ QString installed_user_guide() {
       .absoluteFilePath(QStringLiteral("../share/kestrelcode/user-guide.html"));
 }
 
-QString help_document(const QString& installed_guide) {
-  const QString readme = QStringLiteral("Readme.rtf");
-  if (QFileInfo::exists(QDir::current().absoluteFilePath(readme))) return readme;
+QString help_document(const std::filesystem::path& working_folder, const QString& installed_guide) {
+  const QString readme = QDir(from_path(working_folder)).absoluteFilePath(QStringLiteral("Readme.rtf"));
+  if (QFileInfo::exists(readme)) return readme;
   const QString guide = installed_guide.isEmpty() ? installed_user_guide() : installed_guide;
   if (QFileInfo::exists(guide)) return QFileInfo(guide).canonicalFilePath();
   return readme;  // nothing to open: the shell ignores a missing document

@@ -1,24 +1,23 @@
 // kestrelcode: the desktop program. Sets the application title, creates the windows once, in
 // their fixed order, and runs the event loop until the main window closes.
+#include "about_window.h"
 #include "application_title.h"
-#include "form1.h"
-#include "form11.h"
-#include "form2.h"
-#include "form10.h"
-#include "form3.h"
-#include "form4.h"
-#include "form5.h"
-#include "form6.h"
-#include "form7.h"
-#include "form8.h"
-#include "form9.h"
+#include "expiry_date_dialog.h"
+#include "file_decrypt_dialog.h"
+#include "file_encrypt_dialog.h"
+#include "key_creation_dialog.h"
+#include "key_manager_dialog.h"
 #include "logo.h"
+#include "main_window.h"
+#include "message_pattern_dialog.h"
+#include "passphrase_dialog.h"
+#include "signature_dialog.h"
+#include "splash_window.h"
 #include "only_open_once.h"
 #include "qt_shell.h"
 #include "screenshot_tour.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,34 +58,35 @@ int main(int argc, char** argv) {
   guard.IsAppVisible = true;
   if (!guard.Loaded()) return 0;
 
+  // The working folder is the current directory at start; the windows are handed it and the
+  // process never changes directory.
+  std::error_code no_folder;
+  const std::filesystem::path working_folder = std::filesystem::current_path(no_folder);
+
   QtShell shell;
-  TForm1 form1(shell);
-  guard.set_main_window(&form1);
+  TForm1 main_window(shell, working_folder);
+  guard.set_main_window(&main_window);
   // The dialogs live as long as the main window, which owns them; created in the fixed order.
-  auto* form2 = new TForm2(shell, form1, form1.EC, &form1);
-  auto* form3 = new TForm3(shell, form1, std::filesystem::current_path(), &form1);
-  auto* form4 = new TForm4(&form1);  // starts measuring the processor clock
-  auto* form5 = new TForm5(shell, form1, &form1);
-  auto* form6 = new TForm6(shell, &form1);
-  auto* form7 = new TForm7(shell, &form1);
-  auto* form8 = new TForm8(shell, form1, &form1);
-  new TForm9(shell, form1, &form1);
-  // The splash window is released once it closes; the pointer then turns null.
-  QPointer<TForm10> form10 = new TForm10(&form1);
-  form2->set_expiry_dialog(new TForm11(shell, *form2, &form1));
-  form1.set_message_dialogs(form2, form3, form8);
-  form1.set_file_dialogs(form6, form7);
-  form1.set_shell_windows(form4, form5);
-  form1.set_splash([form10] {
-    if (form10) form10->exec();
-  });
+  TForm1::Dialogs dialogs;
+  dialogs.key_creation = new TForm2(shell, working_folder, main_window.EC, &main_window);
+  dialogs.passphrase = new TForm3(shell, working_folder, &main_window);
+  dialogs.about = new TForm4(&main_window);  // measures the processor clock
+  dialogs.message_pattern = new TForm5(shell, &main_window);
+  dialogs.file_encrypt = new TForm6(shell, &main_window);
+  dialogs.file_decrypt = new TForm7(shell, &main_window);
+  dialogs.key_manager = new TForm8(
+      shell, working_folder, [&main_window] { main_window.RefillKeyBox(); }, &main_window);
+  dialogs.signature = new TForm9(shell, &main_window);
+  dialogs.splash = new TForm10(&main_window);
+  dialogs.key_creation->set_expiry_dialog(new TForm11(shell, &main_window));
+  main_window.set_dialogs(dialogs);
 
   // For tests and the screenshot script: end after a while, or tour the windows and end.
   if (const int quit_after_ms = qEnvironmentVariableIntValue("KESTREL_QUIT_AFTER_MS"); quit_after_ms > 0)
     QTimer::singleShot(quit_after_ms, &app, [] { QCoreApplication::exit(0); });
   if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty())
-    start_screenshot_tour(form1, folder);
+    start_screenshot_tour(main_window, folder);
 
-  form1.show();
+  main_window.show();
   return app.exec();
 }

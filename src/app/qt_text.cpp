@@ -62,4 +62,12 @@ std::filesystem::path to_path(const QString& file_name) {
 #endif
 }
 
+QString from_path(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 }  // namespace kestrel::app

@@ -16,5 +16,6 @@ std::string to_bytes(const QString& text);
 
 // A file name as the file system knows it (the local 8-bit encoding on Unix).
 std::filesystem::path to_path(const QString& file_name);
+QString from_path(const std::filesystem::path& path);
 
 }  // namespace kestrel::app

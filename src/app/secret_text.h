@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 class QLineEdit;
 
@@ -44,5 +46,42 @@ class WipedOnExit {
  private:
   Buffer& secret_;
 };
+
+// A secret that a dialog hands back to its caller. Moving it leaves nothing in the source:
+// an ordinary move of a short string copies its bytes out of the string's own buffer and
+// leaves them there. Wiped when it goes.
+class HandedSecret {
+ public:
+  HandedSecret() = default;
+  explicit HandedSecret(const std::string& value) : value_(value) {}
+  HandedSecret(HandedSecret&& other) noexcept : value_(std::move(other.value_)) { other.wipe_moved_from(); }
+  HandedSecret& operator=(HandedSecret&& other) noexcept {
+    if (this != &other) {
+      secure_wipe(value_);  // a move may hand this buffer over to other
+      value_ = std::move(other.value_);
+      other.wipe_moved_from();
+    }
+    return *this;
+  }
+  HandedSecret(const HandedSecret&) = delete;
+  HandedSecret& operator=(const HandedSecret&) = delete;
+  ~HandedSecret() { secure_wipe(value_); }
+
+  const std::string& get() const noexcept { return value_; }
+
+ private:
+  void wipe_moved_from() noexcept {
+    secure_wipe(value_.data(), value_.capacity());
+    value_.clear();
+  }
+
+  std::string value_;
+};
+
+// Replaces a secret a window keeps with one a dialog handed back, wiping the old one.
+inline void keep_secret(std::string& kept, const HandedSecret& handed) {
+  secure_wipe(kept);
+  kept = handed.get();
+}
 
 }  // namespace kestrel::app

@@ -34,7 +34,9 @@ TEST(QtText, UnpairedSurrogateBecomesReplacementCharacter) {
 }
 
 TEST(QtText, FileNamesKeepTheirBytes) {
-  EXPECT_EQ(to_path(QString::fromUtf8("/tmp/Привет.txt")).string(), "/tmp/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
+  const QString name = QString::fromUtf8("/tmp/Привет.txt");
+  EXPECT_EQ(to_path(name).string(), "/tmp/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
+  EXPECT_EQ(from_path(to_path(name)), name);
 }
 
 }  // namespace

@@ -53,5 +53,34 @@ TEST(SecretText, ClearedSecretCannotBeUndoneBack) {
   EXPECT_EQ(edit.text(), QStringLiteral("from a file"));
 }
 
+// A dialog hands a secret back by moving it. A short one lives inside the string object, and
+// an ordinary move would copy it out and leave it there; a long one moves its block along.
+TEST(SecretText, HandedSecretLeavesNothingBehindWhenMoved) {
+  for (const std::string& secret : {std::string("short pw"), std::string(100, 'p')}) {
+    SCOPED_TRACE(secret.size());
+    HandedSecret source(secret);
+    const std::string& left = source.get();
+    HandedSecret moved(std::move(source));
+    EXPECT_EQ(moved.get(), secret);
+    EXPECT_TRUE(left.empty());
+    for (std::size_t i = 0; i < left.capacity(); ++i) EXPECT_EQ(left.data()[i], '\0') << "at " << i;
+
+    HandedSecret target(std::string("an older secret"));
+    target = std::move(moved);
+    EXPECT_EQ(target.get(), secret);
+    for (std::size_t i = 0; i < moved.get().capacity(); ++i) EXPECT_EQ(moved.get().data()[i], '\0') << "at " << i;
+  }
+}
+
+// The window's copy is replaced; its old bytes are overwritten where they were.
+TEST(SecretText, KeepSecretWipesTheOldOneInPlace) {
+  std::string kept(40, 'o');
+  const char* const block = kept.data();
+  keep_secret(kept, HandedSecret(std::string(10, 'n')));
+  EXPECT_EQ(kept, std::string(10, 'n'));
+  ASSERT_EQ(kept.data(), block);
+  for (std::size_t i = 10; i < 40; ++i) EXPECT_EQ(block[i], '\0') << "at " << i;
+}
+
 }  // namespace
 }  // namespace kestrel::app::testing

@@ -1,7 +1,7 @@
 // Text from outside (owner names from message blocks and the key database, file names, error
 // texts) shows literally in the windows: labels and message boxes take it as plain text, never
 // as markup that would load images or show links.
-#include "form7.h"
+#include "file_decrypt_dialog.h"
 #include "message_windows_fixture.h"
 #include "qt_shell.h"
 
@@ -32,24 +32,24 @@ class UntrustedTextTest : public MessageWindowsTest {};
 
 TEST_F(UntrustedTextTest, OwnerNameOfAMessageBlockInThePassphraseDialog) {
   make_key("Alice", "alice pass");
-  form->set_message_lines({"hello"});
-  form->KeyBox->setCurrentIndex(form->KeyBox->findText("Alice"));
-  form->EncBClick();
-  const std::vector<std::string> block = form->message_lines();
+  window->set_message_lines({"hello"});
+  window->KeyBox->setCurrentIndex(window->KeyBox->findText("Alice"));
+  window->EncBClick();
+  const std::vector<std::string> block = window->message_lines();
   ASSERT_GE(block.size(), 2u);
   for (const QString& owner : kMarkup) {
     SCOPED_TRACE(owner.toStdString());
     std::vector<std::string> forged = block;
     forged[1] = owner.toStdString();
-    form->set_message_lines(forged);
-    when_shown(form3, [&] {
-      expect_literal(*form3->Label3, owner);
-      form3->close();
+    window->set_message_lines(forged);
+    when_shown(passphrase_dialog, [&] {
+      expect_literal(*passphrase_dialog->Label3, owner);
+      passphrase_dialog->close();
     });
     shell.calls.clear();
-    form->DecBClick();
+    window->DecBClick();
     EXPECT_EQ(shell.calls, (Calls{"beep", "error: You entered not correct password. Message not decrypted!"}));
-    EXPECT_EQ(form->message_lines(), forged);
+    EXPECT_EQ(window->message_lines(), forged);
   }
 }
 
@@ -57,12 +57,12 @@ TEST_F(UntrustedTextTest, RecipientNameInTheStatusLine) {
   std::string database;
   for (const QString& owner : kMarkup) database += owner.toStdString() + ";key;\r\n";
   write_file("PublicKeys.db", database);
-  form->RefillKeyBox();
+  window->RefillKeyBox();
   for (const QString& owner : kMarkup) {
     SCOPED_TRACE(owner.toStdString());
-    form->KeyBox->setCurrentIndex(form->KeyBox->findText(owner));
-    emit form->KeyBox->activated(form->KeyBox->currentIndex());
-    expect_literal(*form->Status, "Selected Recipient: " + owner);
+    window->KeyBox->setCurrentIndex(window->KeyBox->findText(owner));
+    emit window->KeyBox->activated(window->KeyBox->currentIndex());
+    expect_literal(*window->Status, "Selected Recipient: " + owner);
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(UntrustedTextTest, FileNameInAnErrorBoxReachesTheShellUnchanged) {
     shell.calls.clear();
     const QString missing = file_name("missing") + QLatin1Char('/') + name;
     shell.file_names = {missing};
-    form->LoadClick();
+    window->LoadClick();
     EXPECT_EQ(shell.calls, (Calls{"open: Load from file | Text file (*.txt) | " + QDir::homePath().toStdString() + " | txt",
                                   "beep", "error: Cannot open file " + missing.toStdString()}));
   }
@@ -94,17 +94,17 @@ TEST(QtShellBoxes, ShowTheirTextAsPlainText) {
 
 // The progress label names the file being processed; a failing run leaves it in view.
 TEST_F(UntrustedTextTest, FileNameInTheProgressLabel) {
-  TForm7 form7(shell, form.get());
+  TForm7 decrypt_dialog(shell, window.get());
   const std::string name = "<b>x<img src=y>";
   write_file(name, "not an encrypted file");
-  form7.add_files({file_name(name)});
-  form7.Edit2->setText("key");
-  form7.BitBtn1->click();
+  decrypt_dialog.add_files({file_name(name)});
+  decrypt_dialog.Edit2->setText("key");
+  decrypt_dialog.BitBtn1->click();
   QElapsedTimer timer;
   timer.start();
-  while (form7.running() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (decrypt_dialog.running() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   QCoreApplication::processEvents();
-  expect_literal(*form7.Label1, "File proceed : " + file_name(name));
+  expect_literal(*decrypt_dialog.Label1, "File proceed : " + file_name(name));
   ASSERT_FALSE(shell.calls.empty());
   EXPECT_NE(shell.calls.back().find("error: " + path(name).string()), std::string::npos) << shell.calls.back();
 }

@@ -1,9 +1,13 @@
-// TForm9, "Create signature": collects the owner name and password of the user's own key into
-// the main window's OwnerName and SecretPassPhrase. Nothing in the program opens it.
+// TForm9, "Create signature": collects the owner name and password of the user's own key and
+// hands them back to its caller. Nothing in the program opens it.
 #pragma once
+#include "secret_text.h"
 #include "shell.h"
 
 #include <QDialog>
+
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -11,13 +15,18 @@ class QPushButton;
 
 namespace kestrel::app {
 
-class TForm1;
-
 class TForm9 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm9(Shell& shell, TForm1& main_window, QWidget* parent = nullptr);
+  explicit TForm9(Shell& shell, QWidget* parent = nullptr);
+
+  struct Answer {
+    std::string owner;
+    HandedSecret password;
+  };
+  // Shows the dialog modally: what "&Create" took, nothing when discarded or closed.
+  std::optional<Answer> ask();
 
   QLabel* Label1 = nullptr;
   QLineEdit* Edit1 = nullptr;  // owner name
@@ -32,7 +41,7 @@ class TForm9 : public QDialog {
 
  private:
   Shell& shell_;
-  TForm1& main_window_;
+  std::optional<Answer> answer_;
 };
 
 }  // namespace kestrel::app

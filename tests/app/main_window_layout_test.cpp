@@ -1,5 +1,5 @@
 // The main window's controls, menus, pop-up menu, tool buttons and hints.
-#include "form1_fixture.h"
+#include "main_window_fixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,7 +30,7 @@ Entries entries(const QMenu& menu) {
   return result;
 }
 
-TEST_F(Form1Test, MenuBarHasTheMenusInOrderWithTheirEntries) {
+TEST_F(MainWindowTest, MenuBarHasTheMenusInOrderWithTheirEntries) {
   const std::vector<std::pair<std::string, Entries>> expected = {
       {"&Message",
        {"&Insert pattern...", "&Clear message field", "-", "&Load from file to message field",
@@ -41,7 +41,7 @@ TEST_F(Form1Test, MenuBarHasTheMenusInOrderWithTheirEntries) {
       {"&Conventional encrypt", {"&Encrypt file(s)...", "&Decrypt file(s)..."}},
       {"&Help", {"&Info", "&About"}},
   };
-  const QList<QAction*> menus = form->menuBar()->actions();
+  const QList<QAction*> menus = window->menuBar()->actions();
   ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const QAction* menu = menus[static_cast<qsizetype>(i)];
@@ -51,11 +51,11 @@ TEST_F(Form1Test, MenuBarHasTheMenusInOrderWithTheirEntries) {
   }
 }
 
-TEST_F(Form1Test, PopupMenuOfTheMessageFieldInOrder) {
-  EXPECT_EQ(entries(*form->PopupMenu1),
+TEST_F(MainWindowTest, PopupMenuOfTheMessageFieldInOrder) {
+  EXPECT_EQ(entries(*window->PopupMenu1),
             (Entries{"Save to file", "Load from file", "-", "Copy to clipboard", "Paste from clipboard", "-",
                      "Message field color...", "Font color...", "-", "Clear"}));
-  EXPECT_EQ(form->Memo1->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(window->Memo1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 struct ButtonCase {
@@ -74,7 +74,7 @@ std::vector<std::string> names_in_order(std::vector<QToolButton*> buttons, bool 
   return names;
 }
 
-TEST_F(Form1Test, ToolButtonsHaveTheirHintsPlacesAndStates) {
+TEST_F(MainWindowTest, ToolButtonsHaveTheirHintsPlacesAndStates) {
   const ButtonCase large[] = {
       {"Keys", "Create new key", true},     {"KeyMan", "Kestrelcode Key Manager", true},
       {"EncB", "Encrypt message", true},    {"DecB", "Decrypt message", true},
@@ -90,12 +90,12 @@ TEST_F(Form1Test, ToolButtonsHaveTheirHintsPlacesAndStates) {
       {"CEnc", "Encrypt file(s)", true},
       {"SpeedButton2", "Decrypt file(s)", true},
   };
-  form->show();  // lays the window out
+  window->show();  // lays the window out
   const auto check = [this](std::span<const ButtonCase> cases, std::vector<QToolButton*>& buttons,
                             std::vector<std::string>& names) {
     for (const ButtonCase& c : cases) {
       SCOPED_TRACE(c.name);
-      auto* button = form->findChild<QToolButton*>(c.name);
+      auto* button = window->findChild<QToolButton*>(c.name);
       ASSERT_NE(button, nullptr);
       EXPECT_EQ(button->toolTip().toStdString(), c.hint);
       EXPECT_EQ(button->isEnabled(), c.enabled);
@@ -113,39 +113,39 @@ TEST_F(Form1Test, ToolButtonsHaveTheirHintsPlacesAndStates) {
   EXPECT_EQ(names_in_order(column, false), column_names);  // top to bottom
   EXPECT_EQ(names_in_order(row, true), row_names);         // left to right
   // The column is on the left, the row at the top right, beside the recipients.
-  const int column_right = column.front()->mapTo(form.get(), QPoint(column.front()->width(), 0)).x();
-  EXPECT_LE(column_right, row.front()->mapTo(form.get(), QPoint()).x());
-  EXPECT_LT(row.back()->mapTo(form.get(), QPoint()).x(), form->RecipientsGroup->mapTo(form.get(), QPoint()).x());
+  const int column_right = column.front()->mapTo(window.get(), QPoint(column.front()->width(), 0)).x();
+  EXPECT_LE(column_right, row.front()->mapTo(window.get(), QPoint()).x());
+  EXPECT_LT(row.back()->mapTo(window.get(), QPoint()).x(), window->RecipientsGroup->mapTo(window.get(), QPoint()).x());
 }
 
-TEST_F(Form1Test, ControlsHaveTheirSettings) {
-  EXPECT_EQ(form->Memo1->toolTip(), "Message field");
-  EXPECT_TRUE(QFontInfo(form->Memo1->font()).fixedPitch());
-  EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(form->Memo1->palette().color(QPalette::Text), QColor(Qt::black));
+TEST_F(MainWindowTest, ControlsHaveTheirSettings) {
+  EXPECT_EQ(window->Memo1->toolTip(), "Message field");
+  EXPECT_TRUE(QFontInfo(window->Memo1->font()).fixedPitch());
+  EXPECT_EQ(window->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(window->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(window->Memo1->palette().color(QPalette::Text), QColor(Qt::black));
 
-  EXPECT_EQ(form->KeyBox->toolTip(), "Recipient's list");
-  EXPECT_FALSE(form->KeyBox->isEditable());
-  EXPECT_EQ(form->RecipientsGroup->title(), "Recipients");
-  EXPECT_TRUE(form->RecipientsGroup->isAncestorOf(form->KeyBox));
+  EXPECT_EQ(window->KeyBox->toolTip(), "Recipient's list");
+  EXPECT_FALSE(window->KeyBox->isEditable());
+  EXPECT_EQ(window->RecipientsGroup->title(), "Recipients");
+  EXPECT_TRUE(window->RecipientsGroup->isAncestorOf(window->KeyBox));
 
-  EXPECT_TRUE(form->Status->font().bold());
-  EXPECT_EQ(form->Timer->interval(), 1000);
-  EXPECT_TRUE(form->Timer->isActive());  // running from creation
+  EXPECT_TRUE(window->Status->font().bold());
+  EXPECT_EQ(window->Timer->interval(), 1000);
+  EXPECT_TRUE(window->Timer->isActive());  // running from creation
 }
 
-TEST_F(Form1Test, WindowHasAFixedClientAreaAndNoMaximiseButton) {
-  EXPECT_EQ(form->centralWidget()->size(), QSize(609, 409));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize());
-  const Qt::WindowFlags flags = form->windowFlags();
+TEST_F(MainWindowTest, WindowHasAFixedClientAreaAndNoMaximiseButton) {
+  EXPECT_EQ(window->centralWidget()->size(), QSize(609, 409));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  const Qt::WindowFlags flags = window->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-  form->show();
-  EXPECT_EQ(form->centralWidget()->size(), QSize(609, 409));
+  window->show();
+  EXPECT_EQ(window->centralWidget()->size(), QSize(609, 409));
   // Centred on the screen, up to the frame that the platform adds around the window.
-  const QPoint off_centre = form->frameGeometry().center() - form->screen()->availableGeometry().center();
+  const QPoint off_centre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
   EXPECT_LE(std::abs(off_centre.x()), 4);
   EXPECT_LE(std::abs(off_centre.y()), 4);
 }

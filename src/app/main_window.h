@@ -1,15 +1,18 @@
 // TForm1, the main window: the message field Memo1, the recipient list KeyBox, the status
 // line, the title clock, and the menus and tool buttons from which every command is reached.
 // The window only reads its controls, calls the core and shows results; every box and dialog
-// goes through the shell seam.
+// goes through the shell seam. It owns the other windows, and it alone keeps what they hand
+// back. Every file it reads or writes lies in the working folder it is given; it never
+// changes the process's current directory.
 #pragma once
 #include "cipher/blowfish.h"
 #include "ec/elliptic_curve.h"
 #include "shell.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
-#include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,23 +32,37 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
-class TForm8;
 class TForm6;
 class TForm7;
+class TForm8;
+class TForm9;
+class TForm10;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(Shell& shell, QWidget* parent = nullptr);
+  // working_folder: where "PublicKeys.db", key files and passphrase files live (the process's
+  // current directory at program start).
+  TForm1(Shell& shell, std::filesystem::path working_folder, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Where FormShow reads the working directory (the process's, unless a test injects one).
-  void set_working_directory_source(std::function<std::string()> source);
-  // The modal splash window that FormShow shows before anything else, once it exists.
-  void set_splash(std::function<void()> show_splash_modally);
-  // The file encryption and decryption dialogs that Encrypt2Click and Decrypt2Click show.
-  void set_file_dialogs(TForm6* encrypt_files, TForm7* decrypt_files);
+  // The windows the main window opens. The expiry date dialog TForm11 belongs to TForm2.
+  struct Dialogs {
+    TForm2* key_creation = nullptr;
+    TForm3* passphrase = nullptr;
+    TForm4* about = nullptr;
+    TForm5* message_pattern = nullptr;
+    TForm6* file_encrypt = nullptr;
+    TForm7* file_decrypt = nullptr;
+    TForm8* key_manager = nullptr;
+    TForm9* signature = nullptr;
+    QPointer<TForm10> splash;  // released once it has closed
+  };
+  // Hands the dialogs over once they all exist; a command whose dialog is missing does nothing.
+  void set_dialogs(const Dialogs& dialogs);
+
+  const std::filesystem::path& working_folder() const noexcept { return working_folder_; }
 
   // The message field as lines of bytes. A final empty line is no line, so that text ending
   // in a line end and text without one give the same lines, as text files do.
@@ -55,18 +72,12 @@ class TForm1 : public QMainWindow {
   void set_message_lines(const std::vector<std::string>& lines);
   bool message_modified() const;
 
-  // The key creation, passphrase and key manager dialogs that the commands open (created after
-  // the main window, in the program's fixed order).
-  void set_message_dialogs(TForm2* form2, TForm3* form3, TForm8* form8);
-  // The about window and the message pattern dialog.
-  void set_shell_windows(TForm4* form4, TForm5* form5);
-
-  // Refills KeyBox from "PublicKeys.db" in the working directory (ListOwners, sorted). The
+  // Refills KeyBox from "PublicKeys.db" in the working folder (ListOwners, sorted). The
   // user's choice stays chosen while its name is listed; nothing else is ever chosen.
   void RefillKeyBox();
 
-  // Results that the dialogs hand back through the main window.
-  std::string StartDir;
+  // The main window's own state, kept from what the flows and dialogs return.
+  std::string StartDir;  // the working folder, as text, from the first showing on
   std::string OwnerName;
   std::string PublicKeyText;
   std::string SecretPassPhrase;  // wiped when the window goes
@@ -124,6 +135,9 @@ class TForm1 : public QMainWindow {
   void Decrypt2Click();
   // True when the window may close: asks only while the message is modified.
   bool FormCloseQuery();
+  // Opens the signature dialog and keeps the owner name and password it returns. No control
+  // is bound to it: nothing in the program makes signatures.
+  void open_signature_dialog();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -146,16 +160,9 @@ class TForm1 : public QMainWindow {
   void refuse_floppy_drive();
 
   Shell& shell_;
-  TForm2* Form2 = nullptr;
-  TForm3* Form3 = nullptr;
-  TForm8* Form8 = nullptr;
-  TForm4* Form4 = nullptr;
-  TForm5* Form5 = nullptr;
-  std::function<std::string()> working_directory_;
-  std::function<void()> show_splash_;
+  const std::filesystem::path working_folder_;
+  Dialogs dialogs_;
   bool shown_once_ = false;
-  TForm6* form6_ = nullptr;
-  TForm7* form7_ = nullptr;
 };
 
 }  // namespace kestrel::app

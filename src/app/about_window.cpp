@@ -1,4 +1,5 @@
-#include "form4.h"
+// TForm4, the about window: the version and the figures its components read at program start.
+#include "about_window.h"
 #include "widget_style.h"
 
 #include "logo.h"

@@ -1,8 +1,7 @@
-#include "form9.h"
+// TForm9, the signature dialog: the owner name and password of the user's own key.
+#include "signature_dialog.h"
 
 #include "default_handler.h"
-#include "form1.h"
-#include "platform/secure_memory.h"
 #include "qt_text.h"
 #include "secret_text.h"
 
@@ -16,8 +15,7 @@
 
 namespace kestrel::app {
 
-TForm9::TForm9(Shell& shell, TForm1& main_window, QWidget* parent)
-    : QDialog(parent), shell_(shell), main_window_(main_window) {
+TForm9::TForm9(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
   setObjectName(QStringLiteral("Form9"));
   setWindowTitle(QStringLiteral("Create signature"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -52,6 +50,12 @@ TForm9::TForm9(Shell& shell, TForm1& main_window, QWidget* parent)
   connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm9::BitBtn2Click);
 }
 
+std::optional<TForm9::Answer> TForm9::ask() {
+  answer_.reset();
+  exec();
+  return std::move(answer_);
+}
+
 void TForm9::BitBtn1Click() {
   if (Edit1->text().isEmpty()) {
     shell_.error_box(this, QStringLiteral("Key Owner parameter missing!"));
@@ -61,9 +65,9 @@ void TForm9::BitBtn1Click() {
     shell_.error_box(this, QStringLiteral("Password parameter missing!"));
     return;
   }
-  secure_wipe(main_window_.SecretPassPhrase);
-  main_window_.SecretPassPhrase = to_bytes(Edit2->text());
-  main_window_.OwnerName = to_bytes(Edit1->text());
+  std::string password = to_bytes(Edit2->text());
+  const WipedOnExit wipe_password(password);
+  answer_.emplace(Answer{to_bytes(Edit1->text()), HandedSecret(password)});
   accept();
 }
 

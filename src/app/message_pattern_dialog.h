@@ -1,10 +1,14 @@
-// TForm5, "Message pattern": puts the standard heading (sender, recipient, subject and, if
-// wanted, the date and time) into the main window's message field. Created once; its fields
-// and check box keep their contents between showings.
+// TForm5, "Message pattern": makes the standard heading (sender, recipient, subject and, if
+// wanted, the date and time) that its caller puts into the message field. Created once; its
+// fields and check box keep their contents between showings.
 #pragma once
 #include "shell.h"
 
 #include <QDialog>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -14,13 +18,14 @@ class QPushButton;
 
 namespace kestrel::app {
 
-class TForm1;
-
 class TForm5 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm5(Shell& shell, TForm1& main_window, QWidget* parent = nullptr);
+  explicit TForm5(Shell& shell, QWidget* parent = nullptr);
+
+  // Shows the dialog modally: the heading's lines after "&Apply", nothing after "&Cancel".
+  std::optional<std::vector<std::string>> ask();
 
   QGroupBox* GroupBox1 = nullptr;  // "Information"
   QLineEdit* Rec = nullptr;        // recipient
@@ -36,7 +41,7 @@ class TForm5 : public QDialog {
 
  private:
   Shell& shell_;
-  TForm1& main_window_;
+  std::optional<std::vector<std::string>> heading_;
 };
 
 }  // namespace kestrel::app

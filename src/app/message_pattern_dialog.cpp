@@ -1,6 +1,6 @@
-#include "form5.h"
+// TForm5, the message pattern dialog: checks the names and makes the heading lines.
+#include "message_pattern_dialog.h"
 
-#include "form1.h"
 #include "message/pattern.h"
 #include "qt_text.h"
 
@@ -17,8 +17,7 @@
 
 namespace kestrel::app {
 
-TForm5::TForm5(Shell& shell, TForm1& main_window, QWidget* parent)
-    : QDialog(parent), shell_(shell), main_window_(main_window) {
+TForm5::TForm5(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Message pattern"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -56,6 +55,12 @@ TForm5::TForm5(Shell& shell, TForm1& main_window, QWidget* parent)
   connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
 }
 
+std::optional<std::vector<std::string>> TForm5::ask() {
+  heading_.reset();
+  exec();
+  return std::move(heading_);
+}
+
 void TForm5::BitBtn1Click() {
   MessagePattern pattern;
   pattern.recipient = to_bytes(Rec->text());
@@ -75,7 +80,7 @@ void TForm5::BitBtn1Click() {
     pattern.date = to_bytes(locale.toString(now.date(), QLocale::ShortFormat));
     pattern.time = to_bytes(locale.toString(now.time(), QLocale::LongFormat));
   }
-  main_window_.set_message_lines(pattern_lines(pattern));
+  heading_ = pattern_lines(pattern);
   accept();
 }
 

@@ -1,7 +1,7 @@
-#include "form11.h"
+// TForm11, the key expiry date dialog: checks the typed date and hands it to key creation.
+#include "expiry_date_dialog.h"
 
 #include "default_handler.h"
-#include "form2.h"
 #include "keys/key_expiry.h"
 #include "qt_text.h"
 
@@ -26,8 +26,7 @@ QLineEdit* large_bold_edit(QWidget* parent) {
 
 }  // namespace
 
-TForm11::TForm11(Shell& shell, TForm2& key_creation, QWidget* parent)
-    : QDialog(parent), shell_(shell), key_creation_(key_creation) {
+TForm11::TForm11(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
   setObjectName(QStringLiteral("Form11"));
   setWindowTitle(QStringLiteral("Key time expiring"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -57,6 +56,12 @@ TForm11::TForm11(Shell& shell, TForm2& key_creation, QWidget* parent)
 
   connect_guarded(BitBtn1, &QPushButton::clicked, this, shell_, &TForm11::BitBtn1Click);
   connect_guarded(BitBtn2, &QPushButton::clicked, this, shell_, &TForm11::BitBtn2Click);
+}
+
+std::optional<std::string> TForm11::ask() {
+  date_.reset();
+  exec();
+  return date_;
 }
 
 void TForm11::showEvent(QShowEvent* event) {
@@ -93,13 +98,12 @@ void TForm11::BitBtn1Click() {
       break;
   }
   if (shell_.question_box(this, windowTitle(), QString::fromLatin1(kConfirmExpiryDate)) == QMessageBox::No) return;
-  key_creation_.ExpiryText = to_bytes(text);
-  key_creation_.ExpirySet = true;
+  date_ = to_bytes(text);
   done(QDialog::Accepted);
 }
 
 void TForm11::BitBtn2Click() {
-  key_creation_.ExpirySet = false;
+  date_.reset();
   done(QDialog::Rejected);
 }
 

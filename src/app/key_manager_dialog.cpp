@@ -1,8 +1,7 @@
-#include "form8.h"
+// TForm8, the key manager dialog: import, export and delete through the core, and both lists kept in step.
+#include "key_manager_dialog.h"
 
 #include "default_handler.h"
-#include "form1.h"
-#include "keys/key_db.h"
 #include "keys/key_manager.h"
 #include "qt_text.h"
 
@@ -27,8 +26,8 @@ QToolButton* action_button(const char* name, const QString& text, const QString&
 
 }  // namespace
 
-TForm8::TForm8(Shell& shell, TForm1& main_window, QWidget* parent)
-    : QDialog(parent), shell_(shell), main_window_(main_window) {
+TForm8::TForm8(Shell& shell, std::filesystem::path folder, std::function<void()> keys_changed, QWidget* parent)
+    : QDialog(parent), shell_(shell), folder_(std::move(folder)), keys_changed_(std::move(keys_changed)) {
   setObjectName(QStringLiteral("Form8"));
   setWindowTitle(QStringLiteral("Key Manager"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
@@ -67,7 +66,7 @@ void TForm8::FormShow() { fill_key_list(); }
 
 void TForm8::fill_key_list() {
   std::vector<std::string> owners;
-  TKeyDB(kPublicKeysFile).ListOwners(owners, false);
+  TKeyDB(database()).ListOwners(owners, false);
   KeyList->clear();
   for (const std::string& owner : owners) KeyList->addItem(to_qstring(owner));
   // No row is current either, so that taking the focus does not mark the first one.
@@ -82,7 +81,7 @@ int TForm8::selected_position() const {
 }
 
 void TForm8::refresh_lists() {
-  main_window_.RefillKeyBox();
+  if (keys_changed_) keys_changed_();
   fill_key_list();
 }
 
@@ -90,10 +89,10 @@ void TForm8::SpeedButton1Click() {
   FileDialogOptions options;
   options.title = QStringLiteral("Select public key file");
   options.filter = QStringLiteral("Public Key (*.key)");
-  options.initial_folder = to_qstring(main_window_.StartDir);
+  options.initial_folder = from_path(folder_);
   const QString chosen = shell_.open_file_name(this, options);
   if (chosen.isEmpty()) return;
-  const KeyOutcome added = add_public_key(kPublicKeysFile, to_path(chosen));
+  const KeyOutcome added = add_public_key(database(), to_path(chosen));
   if (!added.ok()) {
     shell_.error_box(this, QString::fromLatin1(added.refusal));
     return;
@@ -111,7 +110,7 @@ void TForm8::SpeedButton2Click() {
   }
   if (shell_.question_box(this, windowTitle(), QStringLiteral("Export selected key to file?")) != QMessageBox::Yes)
     return;
-  const KeyOutcome exported = export_public_key(kPublicKeysFile, position, ".");
+  const KeyOutcome exported = export_public_key(database(), position, folder_);
   if (!exported.ok()) {
     shell_.error_box(this, QString::fromLatin1(exported.refusal));
     return;
@@ -131,7 +130,7 @@ void TForm8::SpeedButton3Click() {
   // Both lists follow the file even when the rewrite failed.
   KeyOutcome deleted;
   try {
-    deleted = delete_public_key(kPublicKeysFile, position);
+    deleted = delete_public_key(database(), position);
   } catch (...) {
     refresh_lists();
     throw;

@@ -1,9 +1,9 @@
-#include "form2.h"
+// TForm2, the key creation dialog: reads owner and passphrase, has the core make the key and its files.
+#include "key_creation_dialog.h"
 #include "widget_style.h"
 
 #include "default_handler.h"
-#include "form1.h"
-#include "form11.h"
+#include "expiry_date_dialog.h"
 #include "keys/key_creation.h"
 #include "platform/secure_memory.h"
 #include "qt_text.h"
@@ -25,8 +25,8 @@
 #include <algorithm>
 
 namespace kestrel::app {
-TForm2::TForm2(Shell& shell, TForm1& main_window, TEllipticCurve& ec, QWidget* parent)
-    : QDialog(parent), shell_(shell), main_window_(main_window), ec_(ec) {
+TForm2::TForm2(Shell& shell, std::filesystem::path folder, TEllipticCurve& ec, QWidget* parent)
+    : QDialog(parent), shell_(shell), folder_(std::move(folder)), ec_(ec) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Create new key"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -93,6 +93,12 @@ TForm2::TForm2(Shell& shell, TForm1& main_window, TEllipticCurve& ec, QWidget* p
   Edit2Change();
 }
 
+TForm2::Answer TForm2::ask() {
+  answer_ = Answer{};
+  exec();
+  return std::move(answer_);
+}
+
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1 && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->text() == QStringLiteral(";"))
@@ -117,13 +123,12 @@ void TForm2::SpeedButton1Click() {
     return;
   }
   BusyCursor busy(shell_);
-  RandomPassPhrase made = create_random_passphrase(".", owner);
+  RandomPassPhrase made = create_random_passphrase(folder_, owner);
   if (!made.ok()) {
     shell_.error_box(this, QString::fromLatin1(made.refusal));
     return;
   }
-  secure_wipe(main_window_.RandomPassPhrase);
-  main_window_.RandomPassPhrase = made.passphrase;
+  answer_.random_passphrase.emplace(made.passphrase);
   const QString text = QString::fromLatin1(made.passphrase);  // the armour alphabet is ASCII
   secure_wipe(made.passphrase);
   set_secret(*Edit2, text);
@@ -142,19 +147,22 @@ void TForm2::BitBtn1Click() { clear_and_close(false); }
 void TForm2::BitBtn2Click() {
   SecretString passphrase(to_bytes(Edit2->text()));
   SecretString confirm(to_bytes(Edit3->text()));
-  const KeyCreation created = create_key(".", to_bytes(Edit1->text()), passphrase.get(), confirm.get(), ec_);
+  const KeyCreation created = create_key(folder_, to_bytes(Edit1->text()), passphrase.get(), confirm.get(), ec_);
   if (!created.ok()) {
     shell_.error_box(this, QString::fromLatin1(created.refusal));
     return;
   }
-  main_window_.PublicKeyText = created.public_key;
+  answer_.public_key = created.public_key;
   shell_.beep();
   shell_.information_box(this, windowTitle(), QString::fromLatin1(kKeyCreated));
   clear_and_close(true);
 }
 
 void TForm2::ExpiringClick() {
-  if (form11_ != nullptr) form11_->exec();
+  if (expiry_date_dialog_ == nullptr) return;
+  const std::optional<std::string> date = expiry_date_dialog_->ask();
+  ExpirySet = date.has_value();
+  if (date) ExpiryText = *date;  // a discarded date keeps the one entered before
 }
 
 void TForm2::clear_and_close(bool accepted) {

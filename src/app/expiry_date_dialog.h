@@ -1,22 +1,27 @@
 // TForm11, "Key time expiring": an expiry date for the key being created, handed back to the
-// key creation dialog (ExpiryText, ExpirySet). Closed through its buttons only.
+// key creation dialog that opened it. Closed through its buttons only.
 #pragma once
 #include "shell.h"
 
 #include <QDialog>
+
+#include <optional>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
 
 namespace kestrel::app {
 
-class TForm2;
-
 class TForm11 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm11(Shell& shell, TForm2& key_creation, QWidget* parent = nullptr);
+  explicit TForm11(Shell& shell, QWidget* parent = nullptr);
+
+  // Shows the dialog modally: the date text as entered after "&Create", nothing after
+  // "&Discard".
+  std::optional<std::string> ask();
 
   QLineEdit* Edit1 = nullptr;      // today's date, read-only
   QLineEdit* MaskEdit1 = nullptr;  // the expiry date, day/month/two-digit year
@@ -37,7 +42,7 @@ class TForm11 : public QDialog {
 
  private:
   Shell& shell_;
-  TForm2& key_creation_;
+  std::optional<std::string> date_;
 };
 
 }  // namespace kestrel::app

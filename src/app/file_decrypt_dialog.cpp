@@ -1,4 +1,5 @@
-#include "form7.h"
+// TForm7, the file decryption dialog: its own checks before a run, and its reset after one.
+#include "file_decrypt_dialog.h"
 
 #include "default_handler.h"
 #include "files/ekc_texts.h"

@@ -1,11 +1,15 @@
 // TForm2, "Create new key": the user's own key from an owner name and a passphrase, typed or
 // made at random (and then saved to owner + ".sec"). "&Next" writes owner + ".key"; the core
-// does the checks, the derivation and the writing (keys/key_creation.h).
+// does the checks, the derivation and the writing (keys/key_creation.h). The new public key
+// and the random passphrase go back to the caller.
 #pragma once
+#include "secret_text.h"
 #include "shell.h"
 
 #include <QDialog>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -21,19 +25,27 @@ class TEllipticCurve;
 
 namespace kestrel::app {
 
-class TForm1;
 class TForm11;
 
 class TForm2 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm2(Shell& shell, TForm1& main_window, TEllipticCurve& ec, QWidget* parent = nullptr);
+  // folder: where the key and passphrase files are written (the working folder).
+  TForm2(Shell& shell, std::filesystem::path folder, TEllipticCurve& ec, QWidget* parent = nullptr);
 
   // The expiry date dialog that ExpiringClick opens (created after this one).
-  void set_expiry_dialog(TForm11* form11) { form11_ = form11; }
+  void set_expiry_dialog(TForm11* expiry_date_dialog) { expiry_date_dialog_ = expiry_date_dialog; }
 
-  // Written by the expiry date dialog; not used in creating the key.
+  // What one showing made, whether it ended with a key or not.
+  struct Answer {
+    std::string public_key;                        // the key "&Next" created; empty if none
+    std::optional<HandedSecret> random_passphrase;  // the last one made (and saved to owner + ".sec")
+  };
+  // Shows the dialog modally.
+  Answer ask();
+
+  // What the expiry date dialog returned; not used in creating the key.
   std::string ExpiryText;
   bool ExpirySet = false;
 
@@ -68,9 +80,10 @@ class TForm2 : public QDialog {
   void clear_and_close(bool accepted);
 
   Shell& shell_;
-  TForm1& main_window_;
+  const std::filesystem::path folder_;
   TEllipticCurve& ec_;
-  TForm11* form11_ = nullptr;
+  TForm11* expiry_date_dialog_ = nullptr;
+  Answer answer_;
 };
 
 }  // namespace kestrel::app

@@ -1,17 +1,17 @@
-#include "form1.h"
+// TForm1, the main window: its controls and menus, the message field commands, start-up and closing.
+#include "main_window.h"
 
 #include "application_title.h"
 #include "default_handler.h"
 #include "file_locations.h"
 #include "help_document.h"
-#include "form6.h"
-#include "form7.h"
 #include "keys/key_db.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/secure_memory.h"
 #include "platform/text_file.h"
 #include "qt_text.h"
+#include "splash_window.h"
 #include "title_clock.h"
 #include "tool_icons.h"
 #include "widget_style.h"
@@ -20,9 +20,6 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -34,11 +31,9 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace kestrel::app {
 namespace {
@@ -53,11 +48,6 @@ FileDialogOptions text_file_dialog(const QString& title) {
   options.initial_folder = dialog_start_folder();
   options.default_suffix = QStringLiteral("txt");
   return options;
-}
-
-std::string process_working_directory() {
-  std::error_code error;
-  return std::filesystem::current_path(error).string();
 }
 
 QFont message_field_font() {
@@ -79,8 +69,8 @@ QStringList field_lines(const QPlainTextEdit& memo) {
 
 }  // namespace
 
-TForm1::TForm1(Shell& shell, QWidget* parent)
-    : QMainWindow(parent), shell_(shell), working_directory_(process_working_directory) {
+TForm1::TForm1(Shell& shell, std::filesystem::path working_folder, QWidget* parent)
+    : QMainWindow(parent), shell_(shell), working_folder_(std::move(working_folder)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -107,60 +97,6 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
 TForm1::~TForm1() {
   secure_wipe(SecretPassPhrase);
   secure_wipe(RandomPassPhrase);
-}
-
-void TForm1::set_working_directory_source(std::function<std::string()> source) {
-  working_directory_ = std::move(source);
-}
-
-void TForm1::set_splash(std::function<void()> show_splash_modally) { show_splash_ = std::move(show_splash_modally); }
-
-void TForm1::set_file_dialogs(TForm6* encrypt_files, TForm7* decrypt_files) {
-  form6_ = encrypt_files;
-  form7_ = decrypt_files;
-  setAcceptDrops(form6_ != nullptr);
-  // The message field takes dropped text itself; dropped files go to the encryption dialog.
-  Memo1->viewport()->installEventFilter(this);
-}
-
-void TForm1::Encrypt2Click() {
-  if (form6_ != nullptr) form6_->exec();
-}
-
-void TForm1::Decrypt2Click() {
-  if (form7_ != nullptr) form7_->exec();
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (form6_ != nullptr && !dropped_local_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-  const QStringList paths = dropped_local_files(event->mimeData());
-  if (form6_ == nullptr || paths.isEmpty()) return;
-  event->acceptProposedAction();
-  form6_->add_files(paths);
-  // Opened once the drop has completed, so that the drag source is not kept waiting.
-  QMetaObject::invokeMethod(this, [this] { Encrypt2Click(); }, Qt::QueuedConnection);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Memo1->viewport() && form6_ != nullptr) {
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!dropped_local_files(drag->mimeData()).isEmpty()) {
-        drag->acceptProposedAction();
-        return true;
-      }
-    } else if (event->type() == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (!dropped_local_files(drop->mimeData()).isEmpty()) {
-        dropEvent(drop);
-        return true;
-      }
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 QToolButton* TForm1::make_button(const char* object_name, const QString& hint, bool large) {
@@ -394,7 +330,7 @@ void TForm1::RefillKeyBox() {
   const bool was_chosen = KeyBox->currentIndex() >= 0;
   const QString chosen = KeyBox->currentText();
   std::vector<std::string> owners;
-  TKeyDB().ListOwners(owners, false);
+  TKeyDB(working_folder_ / kPublicKeysFile).ListOwners(owners, false);
   QStringList names;
   names.reserve(static_cast<qsizetype>(owners.size()));
   for (const std::string& owner : owners) names += to_qstring(owner);
@@ -420,10 +356,10 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
   TimerTimer();
-  if (show_splash_) show_splash_();
+  if (dialogs_.splash) dialogs_.splash->exec();
   RefillKeyBox();
   set_status(QStringLiteral("Idle..."));
-  StartDir = working_directory_();
+  StartDir = working_folder_.string();
   refuse_floppy_drive();
   Memo1->setFocus();
 }
@@ -502,7 +438,7 @@ void TForm1::PasteClick() {
   set_status(QStringLiteral("Message paste from clipboard."));
 }
 
-void TForm1::Context1Click() { shell_.open_document(this, help_document()); }
+void TForm1::Context1Click() { shell_.open_document(this, help_document(working_folder_)); }
 
 void TForm1::Messagefieldcolor1Click() {
   const std::optional<QColor> colour = shell_.choose_color(this, Memo1->palette().color(QPalette::Base));

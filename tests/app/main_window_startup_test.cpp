@@ -1,11 +1,13 @@
 // Start-up steps, the recipient list, the floppy refusal, the title clock and the close
 // confirmation of the main window.
-#include "form1_fixture.h"
+#include "main_window_fixture.h"
+#include "splash_window.h"
 #include "title_clock.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace kestrel::app::testing {
@@ -22,41 +24,47 @@ QStringList items(const QComboBox& box) {
 const std::string kCloseQuestion =
     "question: Confirm close Kestrelcode | Message text not save. Close Kestrelcode ? [question icon, Yes/No]";
 
-TEST_F(Form1Test, ShowingTheWindowRunsTheStartUpStepsOnce) {
+TEST_F(MainWindowTest, ShowingTheWindowRunsTheStartUpStepsOnce) {
   write_file("PublicKeys.db", "zed;k;\r\n  Bob ;k;\r\nalice;k;True\r\n\r\nCarol\r\n");
   int splashes = 0;
-  form->set_splash([&] {
+  QPointer<TForm10> splash = new TForm10(window.get());
+  TForm1::Dialogs dialogs;
+  dialogs.splash = splash;
+  window->set_dialogs(dialogs);
+  WhenShown answer(splash, [&] {
     ++splashes;
-    EXPECT_EQ(form->KeyBox->count(), 0);  // the rest waits for the splash
+    EXPECT_EQ(window->KeyBox->count(), 0);  // the rest waits for the splash
+    splash->TimerTimer();
   });
   show_window();
   EXPECT_EQ(splashes, 1);
+  EXPECT_TRUE(splash.isNull());
   // Trimmed owners, sorted ignoring case; the empty line and the line without ";" give empty
   // owners, which stay in the list.
-  EXPECT_EQ(items(*form->KeyBox), (QStringList{"", "", "alice", "Bob", "zed"}));
-  EXPECT_EQ(form->KeyBox->currentIndex(), -1);  // no recipient chosen for the user
-  EXPECT_EQ(form->Status->text(), "Idle...");
-  EXPECT_EQ(form->StartDir, "/home/user/messages");
-  EXPECT_TRUE(form->windowTitle().startsWith("Kestrelcode v1.8 - "));
-  EXPECT_EQ(form->focusWidget(), form->Memo1);
+  EXPECT_EQ(items(*window->KeyBox), (QStringList{"", "", "alice", "Bob", "zed"}));
+  EXPECT_EQ(window->KeyBox->currentIndex(), -1);  // no recipient chosen for the user
+  EXPECT_EQ(window->Status->text(), "Idle...");
+  EXPECT_EQ(window->StartDir, working_folder().string());
+  EXPECT_TRUE(window->windowTitle().startsWith("Kestrelcode v1.8 - "));
+  EXPECT_EQ(window->focusWidget(), window->Memo1);
   EXPECT_TRUE(shell.calls.empty());
 
-  form->hide();
+  window->hide();
   show_window();
   EXPECT_EQ(splashes, 1);
 }
 
-TEST_F(Form1Test, RecipientListIsEmptyWithoutADatabase) {
-  form->KeyBox->addItem("stale");
-  form->FormShow();
-  EXPECT_EQ(form->KeyBox->count(), 0);
+TEST_F(MainWindowTest, RecipientListIsEmptyWithoutADatabase) {
+  window->KeyBox->addItem("stale");
+  window->FormShow();
+  EXPECT_EQ(window->KeyBox->count(), 0);
 
   write_file("PublicKeys.db", "");
-  form->RefillKeyBox();
-  EXPECT_EQ(form->KeyBox->count(), 0);
+  window->RefillKeyBox();
+  EXPECT_EQ(window->KeyBox->count(), 0);
 }
 
-TEST_F(Form1Test, WorkingDirectoryOnDriveAOrBIsRefused) {
+TEST_F(MainWindowTest, WorkingDirectoryOnDriveAOrBIsRefused) {
   struct Case {
     const char* directory;
     bool refused;
@@ -65,63 +73,62 @@ TEST_F(Form1Test, WorkingDirectoryOnDriveAOrBIsRefused) {
                         Case{"C:\\Kestrelcode", false}, Case{"/home/ann", false}, Case{"", false}}) {
     SCOPED_TRACE(c.directory);
     shell.calls.clear();
-    form = std::make_unique<TForm1>(shell);
-    form->set_working_directory_source([&] { return std::string(c.directory); });
+    window = std::make_unique<TForm1>(shell, c.directory);
     show_window();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->StartDir, c.directory);
-    EXPECT_EQ(form->isVisible(), !c.refused);
+    EXPECT_EQ(window->StartDir, c.directory);
+    EXPECT_EQ(window->isVisible(), !c.refused);
     const Calls refusal{"beep", "error: This program can not work with flexible disks!"};
     EXPECT_EQ(shell.calls, c.refused ? refusal : Calls{});
   }
 }
 
-TEST_F(Form1Test, ClosingAsksOnlyWhileTheMessageIsModified) {
+TEST_F(MainWindowTest, ClosingAsksOnlyWhileTheMessageIsModified) {
   show_window();
-  EXPECT_TRUE(form->close());  // nothing typed: no question
+  EXPECT_TRUE(window->close());  // nothing typed: no question
   EXPECT_TRUE(shell.calls.empty());
 
   show_window();
-  type(form->Memo1, "unsaved");
+  type(window->Memo1, "unsaved");
   shell.answers = {QMessageBox::No, QMessageBox::Yes};
-  EXPECT_FALSE(form->close());
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->close());
   EXPECT_EQ(shell.calls, (Calls{kCloseQuestion, kCloseQuestion}));
 }
 
-TEST_F(Form1Test, SaveThenCloseClosesButSaveTypeCloseAsks) {
+TEST_F(MainWindowTest, SaveThenCloseClosesButSaveTypeCloseAsks) {
   show_window();
-  type(form->Memo1, "text");
+  type(window->Memo1, "text");
   shell.file_names = {file_name("saved.txt")};
-  form->SaveClick();
-  EXPECT_TRUE(form->FormCloseQuery());
+  window->SaveClick();
+  EXPECT_TRUE(window->FormCloseQuery());
 
-  type(form->Memo1, " more");
+  type(window->Memo1, " more");
   shell.answers = {QMessageBox::No};
   shell.calls.clear();
-  form->ExitB->click();
-  EXPECT_TRUE(form->isVisible());
+  window->ExitB->click();
+  EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(shell.calls, Calls{kCloseQuestion});
 }
 
-TEST_F(Form1Test, LoadedAndClearedFieldsCloseWithoutAQuestionButPastedTextAsks) {
+TEST_F(MainWindowTest, LoadedAndClearedFieldsCloseWithoutAQuestionButPastedTextAsks) {
   write_file("in.txt", "loaded\r\n");
   shell.file_names = {file_name("in.txt")};
-  form->LoadClick();
-  EXPECT_TRUE(form->FormCloseQuery());
-  form->ClearMesClick();
-  EXPECT_TRUE(form->FormCloseQuery());
+  window->LoadClick();
+  EXPECT_TRUE(window->FormCloseQuery());
+  window->ClearMesClick();
+  EXPECT_TRUE(window->FormCloseQuery());
   shell.clipboard = "pasted";
-  form->PasteClick();
+  window->PasteClick();
   shell.answers = {QMessageBox::No};
-  EXPECT_FALSE(form->FormCloseQuery());
+  EXPECT_FALSE(window->FormCloseQuery());
 }
 
-TEST_F(Form1Test, TimerTickSetsTheTitleClock) {
-  form->setWindowTitle("");
-  form->TimerTimer();
-  EXPECT_TRUE(form->windowTitle().startsWith("Kestrelcode v1.8 - ")) << form->windowTitle().toStdString();
+TEST_F(MainWindowTest, TimerTickSetsTheTitleClock) {
+  window->setWindowTitle("");
+  window->TimerTimer();
+  EXPECT_TRUE(window->windowTitle().startsWith("Kestrelcode v1.8 - ")) << window->windowTitle().toStdString();
 }
 
 TEST(TitleClock, ShowsTitleDateAndTimeWithSecondsInTheLocalesFormat) {

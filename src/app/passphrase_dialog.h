@@ -1,13 +1,16 @@
 // TForm3, "Check Secret Password": asks for the passphrase of the key a message was encrypted
-// to. "&Check" hands it to the main window's SecretPassPhrase; closing the window any other
-// way leaves the remembered one in place. A double click on a ".sec" file of the working
-// folder fills the edit box with the passphrase saved there.
+// to and hands it back to its caller; closing the window other than by "&Check" hands none.
+// A double click on a ".sec" file of the working folder fills the edit box with the
+// passphrase saved there.
 #pragma once
+#include "secret_text.h"
 #include "shell.h"
 
 #include <QDialog>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -17,14 +20,20 @@ class QPushButton;
 
 namespace kestrel::app {
 
-class TForm1;
-
 class TForm3 : public QDialog {
   Q_OBJECT
 
  public:
-  // folder: where the ".sec" files are listed from (the working folder when the program started).
-  TForm3(Shell& shell, TForm1& main_window, std::filesystem::path folder, QWidget* parent = nullptr);
+  // folder: where the ".sec" files are listed from (the working folder).
+  TForm3(Shell& shell, std::filesystem::path folder, QWidget* parent = nullptr);
+
+  // What one showing collected.
+  struct Answer {
+    std::optional<HandedSecret> passphrase;  // the text of Edit1 at "&Check", empty included
+    std::optional<HandedSecret> file_line;   // the first line of the passphrase file read last
+  };
+  // Shows the dialog modally for the key of owner.
+  Answer ask(const std::string& owner);
 
   QLabel* Label2 = nullptr;  // "Enter Secret PassPhrase to associated by :"
   QLabel* Label3 = nullptr;  // the key owner's name
@@ -47,8 +56,9 @@ class TForm3 : public QDialog {
   void fill_file_list();
 
   Shell& shell_;
-  TForm1& main_window_;
-  std::filesystem::path folder_;
+  const std::filesystem::path folder_;
+  std::string owner_;
+  Answer answer_;
   bool listed_ = false;
 };
 

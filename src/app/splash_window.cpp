@@ -1,4 +1,5 @@
-#include "form10.h"
+// TForm10, the splash window: closes after five seconds, or at the first key or click.
+#include "splash_window.h"
 #include "widget_style.h"
 
 #include "logo.h"

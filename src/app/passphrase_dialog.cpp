@@ -1,11 +1,10 @@
-#include "form3.h"
+// TForm3, the passphrase dialog: the typed passphrase or the one read from a ".sec" file.
+#include "passphrase_dialog.h"
 #include "widget_style.h"
 
 #include "default_handler.h"
-#include "form1.h"
 #include "keys/key_file.h"
 #include "platform/exception.h"
-#include "platform/secure_memory.h"
 #include "qt_text.h"
 #include "secret_text.h"
 
@@ -22,8 +21,8 @@
 #include <algorithm>
 
 namespace kestrel::app {
-TForm3::TForm3(Shell& shell, TForm1& main_window, std::filesystem::path folder, QWidget* parent)
-    : QDialog(parent), shell_(shell), main_window_(main_window), folder_(std::move(folder)) {
+TForm3::TForm3(Shell& shell, std::filesystem::path folder, QWidget* parent)
+    : QDialog(parent), shell_(shell), folder_(std::move(folder)) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Check Secret Password"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -61,6 +60,13 @@ TForm3::TForm3(Shell& shell, TForm1& main_window, std::filesystem::path folder, 
   connect_guarded(PassFile, &QListWidget::itemDoubleClicked, this, shell_, &TForm3::PassFileDblClick);
 }
 
+TForm3::Answer TForm3::ask(const std::string& owner) {
+  owner_ = owner;
+  answer_ = Answer{};
+  exec();
+  return std::move(answer_);
+}
+
 void TForm3::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
@@ -86,15 +92,14 @@ void TForm3::fill_file_list() {
 void TForm3::FormShow() {
   if (!listed_) fill_file_list();
   PassFile->setEnabled(PassFile->count() > 0);
-  Label3->setText(to_qstring(main_window_.OwnerName));
+  Label3->setText(to_qstring(owner_));
   Edit1->setFocus();
 }
 
 void TForm3::BitBtn1Click() {
   std::string typed = to_bytes(Edit1->text());
   const WipedOnExit wipe_typed(typed);
-  secure_wipe(main_window_.SecretPassPhrase);
-  main_window_.SecretPassPhrase = typed;
+  answer_.passphrase.emplace(typed);
   clear_secret(*Edit1);
   accept();
 }
@@ -110,8 +115,7 @@ void TForm3::PassFileDblClick() {
   std::optional<std::string> line = read_first_line(file, kMaxKeyFileLine);
   if (!line) throw EInOutError("The first line of " + file.string() + " is longer than 64 KiB: not a passphrase file");
   const WipedOnExit wipe_line(*line);
-  secure_wipe(main_window_.RandomPassPhrase);
-  main_window_.RandomPassPhrase = *line;
+  answer_.file_line.emplace(*line);
   set_secret(*Edit1, to_qstring(*line));
 }
 

@@ -1,4 +1,5 @@
-#include "form6.h"
+// TForm6, the file encryption dialog: the key confirmation, its checks before a run, and its reset after one.
+#include "file_encrypt_dialog.h"
 #include "widget_style.h"
 
 #include "default_handler.h"
