@@ -1,8 +1,8 @@
 #include "keys/key_creation.h"
 
+#include "codec/armour.h"
 #include "ec/elliptic_curve.h"
 #include "keys/owner_file_name.h"
-#include "message/armour.h"
 #include "platform/atomic_file.h"
 #include "platform/secure_memory.h"
 #include "platform/secure_random.h"

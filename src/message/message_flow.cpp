@@ -1,9 +1,9 @@
 #include "message/message_flow.h"
 
 #include "cipher/blowfish.h"
+#include "codec/armour.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_db.h"
-#include "message/armour.h"
 #include "message/message_block.h"
 #include "platform/secure_memory.h"
 

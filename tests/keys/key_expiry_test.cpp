@@ -1,7 +1,7 @@
 // The expiry date dialog's check and the expiry test on a key line ending in an armoured date.
 #include "cipher/cipher_errors.h"
+#include "codec/armour.h"
 #include "keys/key_expiry.h"
-#include "message/armour.h"
 
 #include <gtest/gtest.h>
 
