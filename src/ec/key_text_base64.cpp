@@ -1,4 +1,4 @@
-#include "ec/base64.h"
+#include "ec/key_text_base64.h"
 
 #include "codec/alphabet.h"
 #include "platform/secure_memory.h"
