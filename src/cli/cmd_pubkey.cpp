@@ -4,7 +4,8 @@
 #include "cli/passphrase_input.h"
 #include "cli/terminal_text.h"
 #include "ec/elliptic_curve.h"
-#include "keys/key_creation.h"
+#include "keys/key_creation.h"  // kOwnerMissing
+#include "keys/key_pair.h"
 #include "platform/secure_memory.h"
 
 #include <iostream>
@@ -21,10 +22,8 @@ struct Pubkey {
     TEllipticCurve ec;
     {
       SecretString typed(passphrase.read("PassPhrase for " + inert_text(owner) + ": "));
-      ec.PassPhrase = owner + typed.get();
+      derive_key_pair(ec, owner, typed.get());
     }
-    ec.MakeKeys();
-    secure_wipe(ec.PassPhrase);
     secure_wipe(ec.KeySecret);
     std::cout << ec.KeyPublic << '\n';
     return kExitOk;
