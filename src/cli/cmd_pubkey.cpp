@@ -30,13 +30,14 @@ struct Pubkey {
   }
 };
 
-const Command registration("11 pubkey", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_pubkey(CLI::App& app) {
   auto pubkey = std::make_shared<Pubkey>();
   CLI::App* command = app.add_subcommand("pubkey", "Print the public key that OWNER + passphrase derive; write nothing");
   command->add_option("OWNER", pubkey->owner, "Key owner name")->required();
   pubkey->passphrase.add_options(*command);
-  return [pubkey] { return pubkey->run(); };
-});
+  return {command, [pubkey] { return pubkey->run(); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli
