@@ -1,7 +1,7 @@
 // Armour decoder on arbitrary text, then the encoder on what came out: the decoder stays
 // within its output bound, and encoding then decoding gives the bytes back (plus the one byte 0
 // after a 2-byte tail) with LF CR after every 64th character.
-#include "message/armour.h"
+#include "codec/armour.h"
 
 #include <cstdint>
 #include <cstdlib>

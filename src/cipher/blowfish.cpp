@@ -1,5 +1,6 @@
 #include "cipher/blowfish.h"
 
+#include "codec/alphabet.h"
 #include "platform/secure_memory.h"
 
 #include <algorithm>
@@ -8,16 +9,6 @@ namespace kestrel {
 namespace {
 
 constexpr std::size_t kBlock = TBlowCore::kBlockBytes;
-
-constexpr char kAlphabet[] = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-constexpr std::array<int8_t, 256> make_alphabet_index() {
-  std::array<int8_t, 256> index{};
-  index.fill(-1);
-  for (int i = 0; i < 64; ++i) index[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
-  return index;
-}
-constexpr std::array<int8_t, 256> kAlphabetIndex = make_alphabet_index();
 
 uint32_t high(uint64_t x) { return static_cast<uint32_t>(x >> 32); }
 uint32_t low(uint64_t x) { return static_cast<uint32_t>(x); }
@@ -262,18 +253,18 @@ std::string TBlowfish::EncodeText(std::string_view bytes) {
   for (; i + 3 <= bytes.size(); i += 3) {
     const uint32_t group = uint32_t{static_cast<uint8_t>(bytes[i])} << 16 |
                            uint32_t{static_cast<uint8_t>(bytes[i + 1])} << 8 | static_cast<uint8_t>(bytes[i + 2]);
-    text += kAlphabet[group >> 18];
-    text += kAlphabet[(group >> 12) & 63];
-    text += kAlphabet[(group >> 6) & 63];
-    text += kAlphabet[group & 63];
+    text += kBase64Alphabet[group >> 18];
+    text += kBase64Alphabet[(group >> 12) & 63];
+    text += kBase64Alphabet[(group >> 6) & 63];
+    text += kBase64Alphabet[group & 63];
   }
   const std::size_t tail = bytes.size() - i;
   if (tail > 0) {
     const uint32_t b0 = static_cast<uint8_t>(bytes[i]);
     const uint32_t b1 = tail == 2 ? static_cast<uint8_t>(bytes[i + 1]) : 0;
-    text += kAlphabet[b0 >> 2];
-    text += kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
-    if (tail == 2) text += kAlphabet[(b1 & 15) << 2];
+    text += kBase64Alphabet[b0 >> 2];
+    text += kBase64Alphabet[((b0 & 3) << 4) | (b1 >> 4)];
+    if (tail == 2) text += kBase64Alphabet[(b1 & 15) << 2];
   }
   return text;
 }
@@ -284,7 +275,7 @@ std::string TBlowfish::DecodeText(std::string_view text) {
   uint32_t group = 0;
   std::size_t count = 0;
   for (const char c : text) {
-    const int value = kAlphabetIndex[static_cast<uint8_t>(c)];
+    const int value = base64_index(c);
     if (value < 0) throw EConvertError("Blowfish: Error converting from Base64 - invalid character");
     group = (group << 6) | static_cast<uint32_t>(value);
     if (++count == 4) {

@@ -1,4 +1,5 @@
-// The exceptions the Blowfish component raises; what() is the user-visible text.
+// The Blowfish component's own exceptions; what() is the user-visible text. A character
+// outside the alphabet in encoded text raises the general EConvertError (platform/exception.h).
 #pragma once
 #include "platform/exception.h"
 
@@ -12,12 +13,6 @@ class EKeyError : public Exception {
 
 // Cipher text that cannot be decrypted: too short, or not a whole number of blocks.
 class EInputError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-// A character outside the alphabet in encoded text.
-class EConvertError : public Exception {
  public:
   using Exception::Exception;
 };

@@ -26,29 +26,31 @@ int run_component(const std::string& in, const std::string& out, bool compress, 
   return kExitOk;
 }
 
-const Command compress_command("compress", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_compress(CLI::App& app) {
   auto* sub = app.add_subcommand("compress", "Compress IN into OUT (LZH for good, LZRW1/KH for fast)");
   auto options = std::make_shared<std::array<std::string, 3>>(std::array<std::string, 3>{"", "", "good"});
   sub->add_option("--mode", (*options)[2], "good (default), fast or auto")
       ->check(CLI::IsMember({"good", "fast", "auto"}));
   sub->add_option("IN", (*options)[0], "File to compress")->required();
   sub->add_option("OUT", (*options)[1], "Compressed file to write")->required();
-  return [options] {
+  auto run = [options] {
     const auto& [in, out, mode] = *options;
     const TCompressMode chosen = mode == "fast"   ? TCompressMode::Fast
                                  : mode == "auto" ? TCompressMode::Auto
                                                   : TCompressMode::Good;
     return run_component(in, out, true, chosen);
   };
-});
+  return {sub, run};
+}
 
-const Command decompress_command("decompress", [](CLI::App& app) -> Command::Run {
+Command add_decompress(CLI::App& app) {
   auto* sub = app.add_subcommand("decompress", "Decompress IN (made by compress) into OUT");
   auto options = std::make_shared<std::pair<std::string, std::string>>();
   sub->add_option("IN", options->first, "Compressed file")->required();
   sub->add_option("OUT", options->second, "File to write")->required();
-  return [options] { return run_component(options->first, options->second, false, TCompressMode::Good); };
-});
+  return {sub, [options] { return run_component(options->first, options->second, false, TCompressMode::Good); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli

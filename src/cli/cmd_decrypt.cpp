@@ -41,14 +41,15 @@ struct Decrypt {
   }
 };
 
-const Command registration("21 decrypt", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_decrypt(CLI::App& app) {
   auto decrypt = std::make_shared<Decrypt>();
   CLI::App* command = app.add_subcommand("decrypt", "Decrypt a message block");
   command->add_option("IN", decrypt->in, "Message block file; - or none for standard input");
   command->add_option("-o", decrypt->out, "Write the message to OUT instead of standard output")->option_text("OUT");
   decrypt->passphrase.add_options(*command);
-  return [decrypt] { return decrypt->run(); };
-});
+  return {command, [decrypt] { return decrypt->run(); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli

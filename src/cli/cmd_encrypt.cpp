@@ -31,15 +31,16 @@ struct Encrypt {
   }
 };
 
-const Command registration("20 encrypt", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_encrypt(CLI::App& app) {
   auto encrypt = std::make_shared<Encrypt>();
   CLI::App* command = app.add_subcommand("encrypt", "Encrypt a message for a recipient of PublicKeys.db");
   command->add_option("--to", encrypt->recipient, "Recipient's key owner name")->required()->option_text("NAME");
   command->add_option("IN", encrypt->in, "Message text file; - or none for standard input");
   command->add_option("-o", encrypt->out, "Write the message block to OUT instead of standard output")
       ->option_text("OUT");
-  return [encrypt] { return encrypt->run(); };
-});
+  return {command, [encrypt] { return encrypt->run(); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli

@@ -127,7 +127,7 @@ struct FilesCommand {
   }
 };
 
-Command::Run add_files_command(CLI::App& app, FileDirection direction) {
+Command add_files_command(CLI::App& app, FileDirection direction) {
   const bool encrypting = direction == FileDirection::Encrypt;
   auto files = std::make_shared<FilesCommand>();
   files->direction = direction;
@@ -140,13 +140,17 @@ Command::Run add_files_command(CLI::App& app, FileDirection direction) {
                                : "Delete each .ekc file once its output is complete");
   command->add_option("FILE", files->files, encrypting ? "Files to encrypt" : ".ekc files to decrypt")->required();
   files->passphrase.add_options(*command);
-  return [files] { return files->run(); };
+  return {command, [files] { return files->run(); }};
 }
 
-const Command encrypt_files("30 encrypt-files",
-                            [](CLI::App& app) { return add_files_command(app, FileDirection::Encrypt); });
-const Command decrypt_files("31 decrypt-files",
-                            [](CLI::App& app) { return add_files_command(app, FileDirection::Decrypt); });
-
 }  // namespace
+
+Command add_encrypt_files(CLI::App& app) {
+  return add_files_command(app, FileDirection::Encrypt);
+}
+
+Command add_decrypt_files(CLI::App& app) {
+  return add_files_command(app, FileDirection::Decrypt);
+}
+
 }  // namespace kestrel::cli

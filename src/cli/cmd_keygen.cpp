@@ -43,15 +43,16 @@ struct Keygen {
   }
 };
 
-const Command registration("10 keygen", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_keygen(CLI::App& app) {
   auto keygen = std::make_shared<Keygen>();
   CLI::App* command = app.add_subcommand("keygen", "Write OWNER.key (and OWNER.sec with --random); print the public key");
   command->add_option("OWNER", keygen->owner, "Key owner name")->required();
   auto* random = command->add_flag("--random", keygen->random, "Make a random passphrase and save it to OWNER.sec");
   keygen->passphrase.add_options(*command);
   random->excludes(command->get_option("--passphrase-file"))->excludes(command->get_option("--passphrase-fd"));
-  return [keygen] { return keygen->run(); };
-});
+  return {command, [keygen] { return keygen->run(); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli

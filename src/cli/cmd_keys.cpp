@@ -36,7 +36,9 @@ struct Keys {
   }
 };
 
-const Command registration("12 keys", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_keys(CLI::App& app) {
   auto keys = std::make_shared<Keys>();
   CLI::App* command = app.add_subcommand("keys", "List, add, export or delete the public keys of PublicKeys.db");
   command->require_subcommand(1);
@@ -47,8 +49,7 @@ const Command registration("12 keys", [](CLI::App& app) -> Command::Run {
   keys->export_key->add_option("N", keys->number, "Key number, from 1")->required()->check(CLI::PositiveNumber);
   keys->remove = command->add_subcommand("delete", "Delete key N");
   keys->remove->add_option("N", keys->number, "Key number, from 1")->required()->check(CLI::PositiveNumber);
-  return [keys] { return keys->run(); };
-});
+  return {command, [keys] { return keys->run(); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli

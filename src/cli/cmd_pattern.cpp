@@ -10,16 +10,14 @@
 
 namespace kestrel::cli {
 
-namespace {
-
-const Command pattern_command("80-pattern", [](CLI::App& app) -> Command::Run {
+Command add_pattern(CLI::App& app) {
   auto pattern = std::make_shared<MessagePattern>();
   CLI::App* sub = app.add_subcommand("pattern", "Print the standard message heading (sender, recipient, subject, date)");
   sub->add_option("--from", pattern->sender, "Sender name")->option_text("S");
   sub->add_option("--to", pattern->recipient, "Recipient name")->option_text("R");
   sub->add_option("--subject", pattern->subject, "Subject (\"None\" when empty)")->option_text("X");
   sub->add_flag("--date", pattern->with_dating, "Insert the current date and time");
-  return [pattern]() {
+  auto run = [pattern] {
     // A missing name is the dialog's refusal, with its text, not a usage error.
     const std::string refusal = pattern_refusal(*pattern);
     if (!refusal.empty()) return refuse(refusal);
@@ -32,8 +30,7 @@ const Command pattern_command("80-pattern", [](CLI::App& app) -> Command::Run {
     for (const std::string& line : pattern_lines(*pattern)) std::cout << line << '\n';
     return std::cout.flush() ? kExitOk : kExitFailure;
   };
-});
-
-}  // namespace
+  return {sub, run};
+}
 
 }  // namespace kestrel::cli

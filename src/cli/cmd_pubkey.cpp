@@ -4,7 +4,8 @@
 #include "cli/passphrase_input.h"
 #include "cli/terminal_text.h"
 #include "ec/elliptic_curve.h"
-#include "keys/key_creation.h"
+#include "keys/key_creation.h"  // kOwnerMissing
+#include "keys/key_pair.h"
 #include "platform/secure_memory.h"
 
 #include <iostream>
@@ -21,23 +22,22 @@ struct Pubkey {
     TEllipticCurve ec;
     {
       SecretString typed(passphrase.read("PassPhrase for " + inert_text(owner) + ": "));
-      ec.PassPhrase = owner + typed.get();
+      derive_key_pair(ec, owner, typed.get());
     }
-    ec.MakeKeys();
-    secure_wipe(ec.PassPhrase);
     secure_wipe(ec.KeySecret);
     std::cout << ec.KeyPublic << '\n';
     return kExitOk;
   }
 };
 
-const Command registration("11 pubkey", [](CLI::App& app) -> Command::Run {
+}  // namespace
+
+Command add_pubkey(CLI::App& app) {
   auto pubkey = std::make_shared<Pubkey>();
   CLI::App* command = app.add_subcommand("pubkey", "Print the public key that OWNER + passphrase derive; write nothing");
   command->add_option("OWNER", pubkey->owner, "Key owner name")->required();
   pubkey->passphrase.add_options(*command);
-  return [pubkey] { return pubkey->run(); };
-});
+  return {command, [pubkey] { return pubkey->run(); }};
+}
 
-}  // namespace
 }  // namespace kestrel::cli

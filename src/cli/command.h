@@ -1,12 +1,11 @@
-// kestrelcode-cli is a set of sub-commands, one file each (cmd_<name>.cpp). A file registers
-// its sub-command with a static Command object; main() adds them all to the parser.
+// kestrelcode-cli is a set of sub-commands, one file each (cmd_<name>.cpp). Each file exports
+// one add_<name> function that adds its sub-command to the parser; main.cpp calls them all, in
+// one list, in the order --help shows them.
 #pragma once
 #include <CLI/CLI.hpp>
 
 #include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrel::cli {
 
@@ -15,21 +14,23 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // a refusal or an error; the text is on stderr
 inline constexpr int kExitUsage = 2;
 
+// A sub-command as added to the parser, and what to run when it was chosen (returns the exit
+// code).
 struct Command {
-  // setup adds the sub-command to app and returns the function to run when it was chosen;
-  // that function returns the exit code.
-  using Run = std::function<int()>;
-  using Setup = std::function<Run(CLI::App& app)>;
-
-  Command(std::string order_key, Setup setup);
+  CLI::App* subcommand;
+  std::function<int()> run;
 };
 
-struct RegisteredCommand {
-  std::string order_key;  // commands appear in --help sorted by this key
-  Command::Setup setup;
-};
-
-std::vector<RegisteredCommand>& registered_commands();
+Command add_keygen(CLI::App& app);         // cmd_keygen.cpp
+Command add_pubkey(CLI::App& app);         // cmd_pubkey.cpp
+Command add_keys(CLI::App& app);           // cmd_keys.cpp
+Command add_encrypt(CLI::App& app);        // cmd_encrypt.cpp
+Command add_decrypt(CLI::App& app);        // cmd_decrypt.cpp
+Command add_encrypt_files(CLI::App& app);  // cmd_files.cpp
+Command add_decrypt_files(CLI::App& app);  // cmd_files.cpp
+Command add_pattern(CLI::App& app);        // cmd_pattern.cpp
+Command add_compress(CLI::App& app);       // cmd_compress.cpp
+Command add_decompress(CLI::App& app);     // cmd_compress.cpp
 
 // Prints a refusal or error text on standard error, its control characters escaped
 // (terminal_text.h), and returns kExitFailure.

@@ -11,15 +11,6 @@
 
 namespace kestrel::cli {
 
-std::vector<RegisteredCommand>& registered_commands() {
-  static std::vector<RegisteredCommand> commands;
-  return commands;
-}
-
-Command::Command(std::string order_key, Setup setup) {
-  registered_commands().push_back({std::move(order_key), std::move(setup)});
-}
-
 int refuse(std::string_view text) {
   std::cerr << inert_text(text) << '\n';
   return kExitFailure;
@@ -43,16 +34,15 @@ int main(int argc, char** argv) {
   std::string directory;
   app.add_option("-C", directory, "Change to DIR before doing anything else")->option_text("DIR");
 
-  auto commands = registered_commands();
-  std::sort(commands.begin(), commands.end(),
-            [](const RegisteredCommand& a, const RegisteredCommand& b) { return a.order_key < b.order_key; });
-  std::vector<std::pair<CLI::App*, Command::Run>> runs;
-  for (const auto& command : commands) {
-    const std::size_t before = app.get_subcommands({}).size();
-    Command::Run run = command.setup(app);
-    const auto subcommands = app.get_subcommands({});
-    if (subcommands.size() > before) runs.emplace_back(subcommands.back(), std::move(run));
-  }
+  // Every sub-command, in the order --help lists them (the elements of a braced list are
+  // initialised in order).
+  const Command commands[] = {
+      add_keygen(app),        add_pubkey(app),        add_keys(app),  // own key, key database
+      add_encrypt(app),       add_decrypt(app),                       // messages
+      add_encrypt_files(app), add_decrypt_files(app),                 // .ekc files
+      add_pattern(app),                                               // message heading
+      add_compress(app),      add_decompress(app),                    // the compressor on its own
+  };
 
   try {
     app.parse(argc, argv);
@@ -63,8 +53,8 @@ int main(int argc, char** argv) {
 
   try {
     if (!directory.empty()) std::filesystem::current_path(directory);
-    for (auto& [subcommand, run] : runs)
-      if (subcommand->parsed()) return run();
+    for (const Command& command : commands)
+      if (command.subcommand->parsed()) return command.run();
   } catch (const std::exception& e) {
     return refuse(e.what());
   }

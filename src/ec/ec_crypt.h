@@ -1,7 +1,7 @@
 // TECCrypt: the long integer that holds a private key or a recipient's public key; the same
 // storage as TvlPoint. InitTables makes sure the field tables exist before field arithmetic.
 #pragma once
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 namespace kestrel {
 

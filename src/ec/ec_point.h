@@ -6,8 +6,8 @@
 // A packed point is one long integer: 2*x + YBit for x nonzero, 1 for (0, sqrt(b)), 0 for
 // infinity. Public keys and exchanged values travel in this form.
 #pragma once
-#include "ec/gf_point.h"
-#include "ec/vl_point.h"
+#include "ec/field_element.h"
+#include "ec/long_integer.h"
 
 namespace kestrel {
 

@@ -9,7 +9,7 @@
 // curve would give away the session value or bits of the private key. Texts of any length and
 // content are safe input. Secret texts are wiped when replaced or destroyed.
 #pragma once
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 // is zero (the session key would be empty).
 #pragma once
 #include "ec/ec_point.h"
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include <string_view>
 

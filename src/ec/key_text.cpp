@@ -1,6 +1,6 @@
 #include "ec/key_text.h"
 
-#include "ec/base64.h"
+#include "ec/key_text_base64.h"
 
 namespace kestrel::ECCrypt {
 namespace {

@@ -7,7 +7,7 @@
 // are not hex digits give meaningless digits, kept to 16 bits; the only refusal is a hex text of
 // more than 19 chunks, which no TvlPoint can hold.
 #pragma once
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // which is why the private key is never stored. Use: construct, SetSecret once, PrivateKey once.
 #pragma once
 #include "ec/ec_crypt.h"
-#include "ec/ech.h"
+#include "ec/sha1.h"
 
 #include <array>
 #include <cstdint>

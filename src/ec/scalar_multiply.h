@@ -4,7 +4,7 @@
 // bit (same point, same reduced coordinates).
 #pragma once
 #include "ec/ec_point.h"
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 namespace kestrel {
 

@@ -1,8 +1,9 @@
 #include "keys/key_creation.h"
 
+#include "codec/armour.h"
 #include "ec/elliptic_curve.h"
+#include "keys/key_pair.h"
 #include "keys/owner_file_name.h"
-#include "message/armour.h"
 #include "platform/atomic_file.h"
 #include "platform/secure_memory.h"
 #include "platform/secure_random.h"
@@ -27,10 +28,7 @@ KeyCreation create_key(const std::filesystem::path& folder, const std::string& o
   if (passphrase != confirm) return {kConfirmMismatch, {}};
   if (const char* refusal = owner_name_refusal(owner)) return {refusal, {}};
 
-  secure_wipe(ec.PassPhrase);
-  ec.PassPhrase = owner + passphrase;
-  ec.MakeKeys();
-  secure_wipe(ec.PassPhrase);
+  derive_key_pair(ec, owner, passphrase);
   secure_wipe(ec.KeySecret);
   KeyCreation created{{}, ec.KeyPublic};
 

@@ -1,7 +1,7 @@
 #include "keys/key_expiry.h"
 
-#include "cipher/cipher_errors.h"
-#include "message/armour.h"
+#include "codec/armour.h"
+#include "platform/exception.h"
 
 #include <cstdio>
 #include <ctime>

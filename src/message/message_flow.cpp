@@ -1,9 +1,10 @@
 #include "message/message_flow.h"
 
 #include "cipher/blowfish.h"
+#include "codec/armour.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_db.h"
-#include "message/armour.h"
+#include "keys/key_pair.h"
 #include "message/message_block.h"
 #include "platform/secure_memory.h"
 
@@ -107,17 +108,12 @@ MessageOutcome decrypt_message(const std::vector<std::string>& lines, const Pass
   outcome.owner_name = block->owner_name;
   outcome.public_key_text = block->public_key;
 
-  // The private key is derived from owner name and passphrase joined without a separator; a
-  // wrong passphrase, or a changed line 2 or 3, derives another public key.
+  // A wrong passphrase, or a changed line 2 or 3, derives another public key.
   CurveSecretsWiped curve_secrets(ec);
   {
     SecretString typed(passphrase(block->owner_name));
-    SecretString joined(block->owner_name + typed.get());
-    secure_wipe(ec.PassPhrase);
-    ec.PassPhrase = joined.get();
+    derive_key_pair(ec, block->owner_name, typed.get());
   }
-  ec.MakeKeys();
-  secure_wipe(ec.PassPhrase);
   if (ec.KeyPublic != block->public_key) return refusal(kWrongPassphrase, std::move(outcome));
 
   ec.ExchangedValue = block->exchanged_value;

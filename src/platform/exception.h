@@ -17,4 +17,11 @@ class EInOutError : public Exception {
   using Exception::Exception;
 };
 
+// A text that cannot be converted: a character outside an alphabet, a part that is not a
+// number. The runtime's general conversion error, raised by codecs and parsers of any layer.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace kestrel

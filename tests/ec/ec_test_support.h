@@ -3,9 +3,9 @@
 // ScalarMultiply must agree with.
 #pragma once
 #include "ec/ec_point.h"
-#include "ec/gf_point.h"
+#include "ec/field_element.h"
 #include "ec/key_text.h"
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include <array>
 #include <cstdint>

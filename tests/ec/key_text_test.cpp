@@ -2,7 +2,7 @@
 // and the bounds on hostile text (over-long hex, characters outside the alphabet).
 #include "ec/key_text.h"
 
-#include "ec/base64.h"
+#include "ec/key_text_base64.h"
 #include "ec_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Key creation and the random passphrase, writing into a fresh folder.
+#include "codec/armour.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_creation.h"
 #include "keys/owner_file_name.h"
-#include "message/armour.h"
 #include "owner_name_cases.h"
 #include "temp_folder.h"
 

@@ -1,7 +1,8 @@
 // The expiry date dialog's check and the expiry test on a key line ending in an armoured date.
-#include "cipher/cipher_errors.h"
 #include "keys/key_expiry.h"
-#include "message/armour.h"
+
+#include "codec/armour.h"
+#include "platform/exception.h"
 
 #include <gtest/gtest.h>
 

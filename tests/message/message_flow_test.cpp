@@ -3,12 +3,12 @@
 #include "../ec/small_order_points.h"
 #include "../vectors/known_answers.h"
 #include "cipher/blowfish.h"
+#include "codec/armour.h"
 #include "ec/ec_point.h"
 #include "ec/elliptic_curve.h"
 #include "ec/key_exchange.h"
 #include "ec/key_text.h"
 #include "keys/key_db.h"
-#include "message/armour.h"
 #include "message/message_block.h"
 #include "message/message_flow.h"
 

@@ -6,10 +6,10 @@
 // only to a well-formed message.
 #include "cipher/blowfish.h"
 #include "cli_runner.h"
+#include "codec/armour.h"
 #include "files/ekc_texts.h"
 #include "keys/key_manager.h"
 #include "keys/owner_file_name.h"
-#include "message/armour.h"
 #include "message/message_flow.h"
 
 #include <gtest/gtest.h>

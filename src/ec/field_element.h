@@ -1,14 +1,14 @@
-// TgfPoint: an element of GF(2^255), built as polynomials of degree below 17 in t over the
-// small field GF(2^15), modulo t^17 + t^3 + 1. Cell 0 is the length (units in use, 0..36);
-// cells 1..36 are the units, unit i the coefficient of t^(i-1), each 0..32767. Zero has length
-// 0; a reduced element has at most 17 units and a nonzero top unit. Unreduced intermediate
-// products use up to 33 units.
+// TgfPoint: a field element of GF(2^255) (the legacy name says point; it holds none), built
+// as polynomials of degree below 17 in t over the small field GF(2^15), modulo t^17 + t^3 + 1.
+// Cell 0 is the length (units in use, 0..36); cells 1..36 are the units, unit i the
+// coefficient of t^(i-1), each 0..32767. Zero has length 0; a reduced element has at most 17
+// units and a nonzero top unit. Unreduced intermediate products use up to 33 units.
 //
 // Every operation stays inside the 37 cells and terminates for any contents: an operand with
 // more than 17 units is reduced before it is multiplied, squared or inverted, and Unpack refuses
 // values of 2^255 or more instead of producing such operands. Destinations may alias operands.
 #pragma once
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,6 @@
-// TECH: SHA-1 (FIPS 180-1), fed byte by byte; the hash behind the private-key derivation.
-// The state holds the hashed bytes (passphrases), so it is wiped on destruction.
+// TECH: SHA-1 (FIPS 180-1), the engine's hash, fed byte by byte; the hash behind the
+// private-key derivation. The state holds the hashed bytes (passphrases), so it is wiped on
+// destruction.
 #pragma once
 #include <array>
 #include <cstdint>

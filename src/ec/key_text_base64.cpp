@@ -1,5 +1,6 @@
-#include "ec/base64.h"
+#include "ec/key_text_base64.h"
 
+#include "codec/alphabet.h"
 #include "platform/secure_memory.h"
 
 namespace kestrel::ECCrypt {
@@ -16,14 +17,14 @@ TBase64::~TBase64() {
 void TBase64::EncodeByte(uint8_t a) {
   switch (state_) {
     case 0:
-      text_ += kKeyTextAlphabet[a >> 2];
+      text_ += kBase64Alphabet[a >> 2];
       break;
     case 1:
-      text_ += kKeyTextAlphabet[((held_ & 3) << 4) | (a >> 4)];
+      text_ += kBase64Alphabet[((held_ & 3) << 4) | (a >> 4)];
       break;
     default:
-      text_ += kKeyTextAlphabet[((held_ & 15) << 2) | (a >> 6)];
-      text_ += kKeyTextAlphabet[a & 63];
+      text_ += kBase64Alphabet[((held_ & 15) << 2) | (a >> 6)];
+      text_ += kBase64Alphabet[a & 63];
       break;
   }
   held_ = a;
@@ -68,11 +69,7 @@ std::string TBase64::DecodeFinish() {
 }
 
 uint8_t TBase64::CharValue(char ch) {
-  if (ch >= '0' && ch <= '9') return static_cast<uint8_t>(ch - '0' + 2);
-  if (ch >= 'A' && ch <= 'Z') return static_cast<uint8_t>(ch - 'A' + 12);
-  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 38);
-  if (ch == '-') return 1;
-  return 0;
+  return base64_value(ch);
 }
 
 }  // namespace kestrel::ECCrypt

@@ -1,4 +1,4 @@
-#include "ec/gf_point.h"
+#include "ec/field_element.h"
 
 #include "ec/field_tables.h"
 #include "platform/secure_memory.h"

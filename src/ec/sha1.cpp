@@ -1,4 +1,4 @@
-#include "ec/ech.h"
+#include "ec/sha1.h"
 
 #include "platform/secure_memory.h"
 

@@ -1,6 +1,6 @@
 // The armour codec: known encodings, line breaks, tails, and how the decoder treats text the
 // encoder never produces.
-#include "message/armour.h"
+#include "codec/armour.h"
 
 #include <gtest/gtest.h>
 

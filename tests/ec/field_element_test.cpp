@@ -1,7 +1,7 @@
 // Field elements of GF(2^255): the small-field tables, the field laws on random elements, the
 // trace shortcut, square roots, the quadratic solver and packing; plus the mended zero square
 // and the bounds that keep unreduced or oversized operands safe.
-#include "ec/gf_point.h"
+#include "ec/field_element.h"
 
 #include "ec/field_tables.h"
 #include "ec_test_support.h"

@@ -1,6 +1,6 @@
 // SHA-1: the published FIPS 180 digests, OpenSSL's SHA1 for every length 0..300 (every
 // padding boundary), and the big-endian word view the key derivation reads.
-#include "ec/ech.h"
+#include "ec/sha1.h"
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>

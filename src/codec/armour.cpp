@@ -1,20 +1,13 @@
-#include "message/armour.h"
+#include "codec/armour.h"
 
-#include <array>
+#include "codec/alphabet.h"
+
+#include <utility>
 
 namespace kestrel::Armour {
 namespace {
 
-constexpr char kAlphabet[] = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int32_t kLineLength = 64;
-
-// Index of each byte in the alphabet; bytes outside it decode as value 0, like "+".
-constexpr std::array<uint8_t, 256> make_values() {
-  std::array<uint8_t, 256> values{};
-  for (int i = 0; i < 64; ++i) values[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
-  return values;
-}
-constexpr std::array<uint8_t, 256> kValues = make_values();
 
 }  // namespace
 
@@ -33,7 +26,7 @@ std::string TBase64::finish() noexcept {
 }
 
 void TBase64::write_char(unsigned value) {
-  output_ += kAlphabet[value & 63];
+  output_ += kBase64Alphabet[value & 63];
   if (++line_count_ == kLineLength) {
     output_ += "\n\r";
     line_count_ = 0;
@@ -60,7 +53,8 @@ void TBase64::encode_step(uint8_t byte) {
 
 void TBase64::decode_step(char c) {
   if (c == '\n' || c == '\r') return;
-  const unsigned v = kValues[static_cast<uint8_t>(c)];
+  // A character outside the alphabet decodes as value 0, like "+".
+  const unsigned v = base64_value(c);
   switch (phase_) {
     case 0:
       held_ = static_cast<uint8_t>(v << 2);

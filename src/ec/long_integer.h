@@ -1,7 +1,8 @@
-// TvlPoint: the engine's unsigned multi-precision integer, with only the operations the curve
-// code needs. It carries private scalars, per-message scalars and packed points before they
-// become key texts. Cell 0 is the length (number of 16-bit digits in use, 0..19); cells 1..19
-// are the digits, least significant first, each 0..0xFFFF.
+// TvlPoint: the engine's long integer (the legacy name says point; it holds none), unsigned
+// and multi-precision, with only the operations the curve code needs. It carries private
+// scalars, per-message scalars and packed points before they become key texts. Cell 0 is the
+// length (number of 16-bit digits in use, 0..19); cells 1..19 are the digits, least
+// significant first, each 0..0xFFFF.
 //
 // Every operation stays inside the 20 cells whatever the arguments: lengths are clamped to 19,
 // a carry out of the 19th digit is dropped (the engine never forms such values: its largest is

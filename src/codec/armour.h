@@ -1,8 +1,7 @@
 // The armour codec: bytes to printable text and back, for cipher text carried in a message
-// and short values kept in text files. Not the key-text codec (ECCrypt) nor the Blowfish
-// component's text encoding: their tails and line breaks differ, so their outputs differ.
-//
-// Alphabet "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz" (XXencode).
+// and short values kept in text files (the random passphrase, the expiry date). Not the
+// key-text codec (ECCrypt) nor the Blowfish component's text encoding: they share only the
+// alphabet of codec/alphabet.h; their tails and line breaks differ, so their outputs differ.
 #pragma once
 #include <cstdint>
 #include <string>

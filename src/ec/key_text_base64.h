@@ -1,17 +1,14 @@
 // ECCrypt::TBase64: the key-text layer of base 64. Hex text read as bytes is written with the
-// alphabet "+-0-9A-Za-z", three bytes to four characters, with no line breaks and no padding
-// character: a final single byte gives two characters, a final pair four (the last "+").
-// Separate from the armour codec, which shares the class name and the alphabet only.
+// alphabet of codec/alphabet.h, three bytes to four characters, with no line breaks and no
+// padding character: a final single byte gives two characters, a final pair four (the last
+// "+"). Separate from the armour codec, which shares the class name and the alphabet only.
 //
 // Takes any input: characters outside the alphabet decode as 0; nothing is rejected.
 #pragma once
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace kestrel::ECCrypt {
-
-inline constexpr std::string_view kKeyTextAlphabet = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 class TBase64 {
  public:

@@ -1,4 +1,4 @@
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include "platform/secure_memory.h"
 #include "platform/secure_random.h"

@@ -1,6 +1,6 @@
 // Long integers: the edge cases of shifting, adding and tripling that scalar multiplication
 // and packing rely on, and the bounds that keep every operation inside the 20 cells.
-#include "ec/vl_point.h"
+#include "ec/long_integer.h"
 
 #include "ec_test_support.h"
 
