@@ -325,6 +325,12 @@ class CliOnTerminal {
     return ::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
   }
 
+  // Answers a passphrase prompt: once the prompt has appeared and the echo is off, types the
+  // answer and Return. False if the prompt never came.
+  bool answer(const std::string& prompt, const std::string& answer) {
+    return wait_for_output(prompt) && wait_for_echo_off() && type(answer + "\n");
+  }
+
   // How the program ended, with all the terminal showed as out; timed_out (and killed) when
   // it did not end in time.
   CliResult wait_for_end() {
