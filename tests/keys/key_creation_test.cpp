@@ -4,7 +4,7 @@
 #include "keys/owner_file_name.h"
 #include "message/armour.h"
 #include "owner_name_cases.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,13 @@ namespace fs = std::filesystem;
 namespace kestrel {
 namespace {
 
-class KeyCreationTest : public testing::TempFolderTest {
+class KeyCreationTest : public ::testing::Test {
  protected:
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+  static std::string read(const fs::path& p) { return test::read_file(p); }
+  std::size_t entries() const { return scratch.names().size(); }
+
+  test::ScratchFolder scratch;
+  const fs::path dir = scratch.path();
   TEllipticCurve ec;
 };
 
