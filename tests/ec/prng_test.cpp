@@ -61,13 +61,35 @@ TEST(TPRNG, SameTextSameKeyOneByteChangesEverything) {
   EXPECT_LE(equal_chunks, 1);
 }
 
+// Call n hashes n (four little-endian bytes) and the digest words, so the count must start at
+// 1 and go up by one per call: each word is checked against OpenSSL's SHA-1 of exactly those
+// 24 bytes, and a fresh generator repeats the sequence.
 TEST(TPRNG, NextWordCountsFromOne) {
+  const std::string text = "x";
+  unsigned char d[20];
+  SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
   TPRNG a, b;
-  a.SetSecret("x");
-  b.SetSecret("x");
-  const uint32_t first = a.NextWord();
-  EXPECT_EQ(b.NextWord(), first);
-  EXPECT_NE(a.NextWord(), first);
+  a.SetSecret(text);
+  b.SetSecret(text);
+  for (uint32_t n = 1; n <= 20; ++n) {
+    unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                                 static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+    for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
+    unsigned char h[20];
+    SHA1(message, sizeof message, h);
+    const uint32_t expected = static_cast<uint32_t>(h[0]) << 24 | static_cast<uint32_t>(h[1]) << 16 |
+                              static_cast<uint32_t>(h[2]) << 8 | h[3];
+    EXPECT_EQ(a.NextWord(), expected) << "call " << n;
+    EXPECT_EQ(b.NextWord(), expected) << "call " << n;
+  }
+}
+
+// Before SetSecret no seed word is hashed: every call gives the first word of SHA-1 of
+// nothing, whatever the count.
+TEST(TPRNG, NextWordWithoutSecretHashesNothing) {
+  TPRNG g;
+  EXPECT_EQ(g.NextWord(), 0xDA39A3EEu);
+  EXPECT_EQ(g.NextWord(), 0xDA39A3EEu);
 }
 
 }  // namespace
