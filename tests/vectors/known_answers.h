@@ -60,4 +60,14 @@ inline std::string unhex(const std::string& hex) {
   return bytes;
 }
 
+// Empty when made equals expected; else where they part, for a failure message that does not
+// print kilobytes of bytes.
+inline std::string difference(const std::string& made, const std::string& expected) {
+  if (made == expected) return {};
+  std::size_t at = 0;
+  while (at < made.size() && at < expected.size() && made[at] == expected[at]) ++at;
+  return std::to_string(made.size()) + " bytes made, " + std::to_string(expected.size()) +
+         " expected, first difference at byte " + std::to_string(at);
+}
+
 }  // namespace kestrel::test
