@@ -1,4 +1,5 @@
 // Key creation and the random passphrase, writing into a fresh folder.
+#include "../vectors/known_answers.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_creation.h"
 #include "keys/owner_file_name.h"
@@ -68,6 +69,22 @@ TEST_F(KeyCreationTest, OwnerAndPassphraseAreJoinedWithoutSeparator) {
   EXPECT_EQ(create_key(dir, "Alice", "xyz", "xyz", ec).public_key, create_key(dir, "Alicex", "yz", "yz", ec).public_key);
   EXPECT_TRUE(create_key(dir, long_owner, "pw", "pw", ec).ok());
   EXPECT_TRUE(fs::exists(dir / (long_owner + ".key")));
+}
+
+// Key pairs made by an independent implementation (tests/vectors/keys.tsv) from owner and
+// passphrase joined with nothing between them: the key file holds the same public key.
+TEST_F(KeyCreationTest, KnownKeyPairsFromOwnerAndPassphrase) {
+  const std::vector<test::VectorRow> rows = test::read_vector_table("keys.tsv");
+  ASSERT_EQ(rows.size(), 5u);
+  for (const test::VectorRow& row : rows) {
+    const std::string owner = test::unhex(row.at("owner_hex"));
+    const std::string passphrase = test::unhex(row.at("passphrase_hex"));
+    SCOPED_TRACE(owner);
+    const KeyCreation created = create_key(dir, owner, passphrase, passphrase, ec);
+    ASSERT_TRUE(created.ok()) << created.refusal;
+    EXPECT_EQ(created.public_key, row.at("public_key"));
+    EXPECT_EQ(read(dir / (owner + ".key")), owner + ";" + row.at("public_key") + ";");
+  }
 }
 
 TEST_F(KeyCreationTest, RandomPassphraseFromTheSecureSource) {
