@@ -8,23 +8,31 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace kestrel {
 namespace {
 
-// The expected private key as hex, most significant digit first, without leading zero digits.
-std::string ExpectedPrivateKeyHex(const std::string& text) {
+// The digest of call n for a text: SHA-1 of n (four little-endian bytes) followed by the
+// text's digest with each 4-byte group reversed.
+std::array<unsigned char, 20> CallDigest(const std::string& text, uint32_t n) {
   unsigned char d[20];
   SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
+  unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                               static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+  for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
+  std::array<unsigned char, 20> h{};
+  SHA1(message, sizeof message, h.data());
+  return h;
+}
+
+// The expected private key as hex, most significant digit first, without leading zero digits.
+std::string ExpectedPrivateKeyHex(const std::string& text) {
   std::vector<uint32_t> digits;
   for (uint32_t n = 1; n <= 15; ++n) {
-    unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-                                 static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
-    for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
-    unsigned char h[20];
-    SHA1(message, sizeof message, h);
+    const std::array<unsigned char, 20> h = CallDigest(text, n);
     digits.push_back(static_cast<uint32_t>(h[2]) << 8 | h[3]);
   }
   while (!digits.empty() && digits.back() == 0) digits.pop_back();
@@ -65,18 +73,11 @@ TEST(TPRNG, SameTextSameKeyOneByteChangesEverything) {
 // 1 and go up by one per call: each word is checked against OpenSSL's SHA-1 of exactly those
 // 24 bytes, and a fresh generator repeats the sequence.
 TEST(TPRNG, NextWordCountsFromOne) {
-  const std::string text = "x";
-  unsigned char d[20];
-  SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
   TPRNG a, b;
-  a.SetSecret(text);
-  b.SetSecret(text);
+  a.SetSecret("x");
+  b.SetSecret("x");
   for (uint32_t n = 1; n <= 20; ++n) {
-    unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-                                 static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
-    for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
-    unsigned char h[20];
-    SHA1(message, sizeof message, h);
+    const std::array<unsigned char, 20> h = CallDigest("x", n);
     const uint32_t expected = static_cast<uint32_t>(h[0]) << 24 | static_cast<uint32_t>(h[1]) << 16 |
                               static_cast<uint32_t>(h[2]) << 8 | h[3];
     EXPECT_EQ(a.NextWord(), expected) << "call " << n;

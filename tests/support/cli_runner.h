@@ -139,9 +139,34 @@ inline std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-inline void fill_end(CliResult& result, int wait_status) {
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+// Waits for the program to end; past the deadline (if any) kills it with SIGKILL. while_running
+// is called between looks, a few milliseconds apart. Fills status, signal and timed_out.
+template <class WhileRunning>
+void collect(pid_t pid, std::optional<std::chrono::steady_clock::time_point> deadline, CliResult& result,
+             WhileRunning while_running) {
+  int status = 0;
+  if (!deadline) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > *deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        result.timed_out = true;
+        break;
+      }
+      while_running();
+    }
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// For a destructor: a program still running is killed and collected.
+inline void kill_and_collect(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
 }
 
 }  // namespace cli_detail
@@ -192,10 +217,7 @@ class CliProcess {
   }
 
   ~CliProcess() {
-    if (pid_ > 0 && !collected_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0 && !collected_) cli_detail::kill_and_collect(pid_);
     if (out_ >= 0) ::close(out_);
     if (err_ >= 0) ::close(err_);
   }
@@ -212,24 +234,10 @@ class CliProcess {
   CliResult wait() {
     CliResult result;
     if (pid_ <= 0 || collected_) return result;
-    int status = 0;
-    if (!time_limit_) {
-      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-      }
-    } else {
-      const auto deadline = std::chrono::steady_clock::now() + *time_limit_;
-      while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-          ::kill(pid_, SIGKILL);
-          ::waitpid(pid_, &status, 0);
-          result.timed_out = true;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-    }
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (time_limit_) deadline = std::chrono::steady_clock::now() + *time_limit_;
+    cli_detail::collect(pid_, deadline, result, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
     collected_ = true;
-    cli_detail::fill_end(result, status);
     result.out = cli_detail::read_from_start(out_);
     result.err = cli_detail::read_from_start(err_);
     return result;
@@ -281,10 +289,7 @@ class CliOnTerminal {
   }
 
   ~CliOnTerminal() {
-    if (pid_ > 0 && !ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0 && !ended_) cli_detail::kill_and_collect(pid_);
     if (terminal_ >= 0) ::close(terminal_);
     if (master_ >= 0) ::close(master_);
   }
@@ -336,20 +341,9 @@ class CliOnTerminal {
   CliResult wait_for_end() {
     CliResult result;
     if (pid_ <= 0 || ended_) return result;
-    const auto deadline = Clock::now() + kHangLimit;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        result.timed_out = true;
-        break;
-      }
-      read_output(std::chrono::milliseconds(5));
-    }
+    cli_detail::collect(pid_, Clock::now() + kHangLimit, result, [this] { read_output(std::chrono::milliseconds(5)); });
     ended_ = true;
     read_output(std::chrono::milliseconds(0));
-    cli_detail::fill_end(result, status);
     result.out = output_;
     return result;
   }

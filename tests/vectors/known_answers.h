@@ -1,9 +1,10 @@
 // Reading the known-answer tables of tests/vectors (see its README): tab-separated, one header
 // line naming the columns.
 #pragma once
+#include "support/scratch_folder.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,12 +16,7 @@ inline std::filesystem::path vectors_folder() {
   return std::filesystem::path(KESTREL_SOURCE_DIR) / "tests" / "vectors";
 }
 
-inline std::string read_vector_file(const std::string& name) {
-  std::ifstream in(vectors_folder() / name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string read_vector_file(const std::string& name) { return read_file(vectors_folder() / name); }
 
 using VectorRow = std::map<std::string, std::string>;
 
