@@ -42,7 +42,9 @@ class FilesCliTest : public ::testing::Test {
     return with_key_file(std::move(arguments), root / "key.txt");
   }
 
-  void write(const std::string& name, const std::string& content) const { kestrel::test::write_file(dir / name, content); }
+  void write(const std::string& name, const std::string& content) const {
+    kestrel::test::write_file(dir / name, content);
+  }
   void write_outside(const std::string& name, const std::string& content) const { root.write(name, content); }
 
   std::vector<std::string> names() const {

@@ -186,7 +186,8 @@ TEST_F(MessagesCliTest, KeygenOnATerminalAsksTwiceWithoutEcho) {
   EXPECT_EQ(matched.out.find("sesame"), std::string::npos);
   ASSERT_TRUE(dir.exists("Carol.key"));
   write("carol.pass", "sesame1");
-  EXPECT_EQ(read("Carol.key"), "Carol;" + run({"pubkey", "Carol", "--passphrase-file", "carol.pass"}).out.substr(0, 44) + ";");
+  EXPECT_EQ(read("Carol.key"),
+            "Carol;" + run({"pubkey", "Carol", "--passphrase-file", "carol.pass"}).out.substr(0, 44) + ";");
 }
 
 TEST_F(MessagesCliTest, PassphraseNeverFromTheArgumentList) {

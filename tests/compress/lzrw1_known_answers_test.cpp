@@ -43,8 +43,7 @@ std::string through_streams(const std::string& input, TCompressMode mode, bool c
 }
 
 // One call in file mode, from a file holding input; the output file's bytes.
-std::string through_files(const test::ScratchFolder& dir, const std::string& input, TCompressMode mode,
-                          bool compress) {
+std::string through_files(const test::ScratchFolder& dir, const std::string& input, TCompressMode mode, bool compress) {
   dir.write("input", input);
   Tlzrw1 component;
   component.InputFile = (dir / "input").string();
@@ -64,7 +63,8 @@ TEST(Lzrw1KnownAnswers, StreamsOfBothModesByteForByteAndBack) {
     const std::string input = test::read_vector_file("streams/" + row.at("name") + ".bin");
     ASSERT_EQ(input.size(), std::stoul(row.at("size"))) << row.at("name");
     ASSERT_EQ(sha256_hex(input), row.at("sha256")) << row.at("name") << ".bin is not the file of the table";
-    for (const auto& [mode, suffix] : {std::pair{TCompressMode::Good, ".good"}, std::pair{TCompressMode::Fast, ".fast"}}) {
+    for (const auto& [mode, suffix] :
+         {std::pair{TCompressMode::Good, ".good"}, std::pair{TCompressMode::Fast, ".fast"}}) {
       SCOPED_TRACE(row.at("name") + suffix);
       const std::string expected = test::read_vector_file("streams/" + row.at("name") + suffix);
       ASSERT_GE(expected.size(), 8u);

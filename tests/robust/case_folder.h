@@ -107,7 +107,7 @@ class CaseFolder {
 
   // The program in work/, standard input from input (or /dev/null), killed at the limit.
   CliResult run(const std::vector<std::string>& arguments, const fs::path& input = {},
-                      std::chrono::milliseconds limit = default_limit()) const {
+                std::chrono::milliseconds limit = default_limit()) const {
     return test::run_cli(arguments, CliOptions().in(work()).with_input_file(input).with_time_limit(limit));
   }
 

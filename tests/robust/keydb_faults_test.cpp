@@ -94,7 +94,8 @@ TEST(KeyDatabaseFaults, DiskFullDuringAddOrDeleteChangesNothing) {
     // The limit is where the disk fills: from the first bytes of the new database to its last.
     for (std::uintmax_t room = 200; room < database.size(); room += 211) {
       write_file(folder.work() / "PublicKeys.db", database);
-      const CliResult result = test::run_cli(arguments, CliOptions().in(folder.work()).with_time_limit(default_limit()).with_file_size_limit(room));
+      const CliResult result = test::run_cli(
+          arguments, CliOptions().in(folder.work()).with_time_limit(default_limit()).with_file_size_limit(room));
       EXPECT_EQ(result.status, 1) << "room " << room << ": " << result.describe();
       EXPECT_NE(result.err.find("error writing"), std::string::npos) << result.err;
       EXPECT_EQ(read_file(folder.work() / "PublicKeys.db"), database) << "room " << room;

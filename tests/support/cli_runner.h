@@ -57,26 +57,50 @@ struct CliResult {
   }
 };
 
-// How to run the program: CliOptions().in(folder).with_input("...").with_time_limit(...).
+// How to run the program, e.g. CliOptions().in(folder).with_input("text\n").
 struct CliOptions {
-  std::filesystem::path folder;            // the program's current folder; empty: the test's own
-  std::string input;                       // standard input; with input_file also empty: /dev/null
-  std::filesystem::path input_file;        // standard input from this file instead (a device, say)
-  std::map<int, std::string> descriptors;  // more inputs, open on these numbers (3..99): --passphrase-fd
-  std::vector<std::string> environment;    // "NAME=value", replacing or adding to the test's own
-  std::optional<std::chrono::milliseconds> time_limit;  // then killed with SIGKILL; none: wait
-  std::uintmax_t file_size_limit = 0;      // a write past this many bytes fails as on a full
-                                           // disk (EFBIG; SIGXFSZ ignored); 0: no limit
+  // The program's current folder; empty: the test's own.
+  std::filesystem::path folder;
+  // Standard input: these bytes, or this file (a device, say); with both empty, /dev/null.
+  std::string input;
+  std::filesystem::path input_file;
+  // More inputs, open on these descriptor numbers (3 to 99), as --passphrase-fd reads them.
+  std::map<int, std::string> descriptors;
+  // "NAME=value" entries that replace or add to the test's own environment.
+  std::vector<std::string> environment;
+  // Past this the program is killed with SIGKILL; none: wait as long as it takes.
+  std::optional<std::chrono::milliseconds> time_limit;
+  // A write past this many bytes fails as on a full disk (EFBIG; SIGXFSZ ignored); 0: no limit.
+  std::uintmax_t file_size_limit = 0;
 
-  CliOptions& in(std::filesystem::path where) { return folder = std::move(where), *this; }
-  CliOptions& with_input(std::string bytes) { return input = std::move(bytes), *this; }
-  CliOptions& with_input_file(std::filesystem::path path) { return input_file = std::move(path), *this; }
-  CliOptions& with_descriptor(int number, std::string bytes) { return descriptors[number] = std::move(bytes), *this; }
-  CliOptions& with_environment(std::string assignment) {
-    return environment.push_back(std::move(assignment)), *this;
+  CliOptions& in(std::filesystem::path where) {
+    folder = std::move(where);
+    return *this;
   }
-  CliOptions& with_time_limit(std::chrono::milliseconds limit) { return time_limit = limit, *this; }
-  CliOptions& with_file_size_limit(std::uintmax_t bytes) { return file_size_limit = bytes, *this; }
+  CliOptions& with_input(std::string bytes) {
+    input = std::move(bytes);
+    return *this;
+  }
+  CliOptions& with_input_file(std::filesystem::path path) {
+    input_file = std::move(path);
+    return *this;
+  }
+  CliOptions& with_descriptor(int number, std::string bytes) {
+    descriptors[number] = std::move(bytes);
+    return *this;
+  }
+  CliOptions& with_environment(std::string assignment) {
+    environment.push_back(std::move(assignment));
+    return *this;
+  }
+  CliOptions& with_time_limit(std::chrono::milliseconds limit) {
+    time_limit = limit;
+    return *this;
+  }
+  CliOptions& with_file_size_limit(std::uintmax_t bytes) {
+    file_size_limit = bytes;
+    return *this;
+  }
 };
 
 namespace cli_detail {
@@ -98,8 +122,9 @@ inline int temporary_file(std::string_view bytes) {
   std::fclose(file);
   for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) done += static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
   if (fd >= 0) ::lseek(fd, 0, SEEK_SET);
   return fd;

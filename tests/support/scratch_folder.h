@@ -30,7 +30,8 @@ inline std::string read_file(const fs::path& path) {
 
 // Creates or replaces the file with exactly these bytes.
 inline void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class ScratchFolder {
