@@ -263,8 +263,7 @@ TEST_P(FileFaults, ReadOnlyTargetFolder) {
     for (const fs::path& file : files) arguments.push_back(file.string());
     const fs::path pass = dir.parent_path() / "pass";
     write_file(pass, kKey + "\n");
-    const CliResult run =
-        test::run_cli(
+    const CliResult run = test::run_cli(
         arguments, CliOptions().in(dir.parent_path()).with_input_file(pass).with_time_limit(default_limit()));
     EXPECT_EQ(run.status, 1) << run.describe();
     fs::permissions(dir, fs::perms::owner_all);
