@@ -1,14 +1,14 @@
 // Tlzrw1::Decompress in file mode on arbitrary bytes. Promise checked: a call that reports a
-// failure leaves no output file; one that succeeds leaves exactly the header's size. Headers
-// that claim more than 1 MiB are skipped to keep each run short.
+// failure leaves no output file; one that succeeds leaves exactly the header's size; neither
+// leaves a temporary file. Headers that claim more than 1 MiB are skipped to keep each run
+// short.
 #include "compress/lzrw1.h"
+#include "support/scratch_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint32_t claimed = data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24;
     if (claimed > (1u << 20)) return 0;
   }
-  static const fs::path folder = fs::temp_directory_path() / ("kestrel_fuzz_lzfile_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  static const kestrel::test::ScratchFolder folder("fuzz_lzfile");
   const fs::path input = folder / "in.lz";
   const fs::path output = folder / "out";
-  std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fs::remove(output);
+  folder.write("in.lz", std::string(reinterpret_cast<const char*>(data), size));
 
   kestrel::Tlzrw1 component;
   component.UseStream = false;
@@ -34,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const kestrel::Exception&) {
     if (fs::exists(output)) std::abort();
   }
-  fs::remove_all(folder);
+  if (folder.names().size() != (fs::exists(output) ? 2u : 1u)) std::abort();  // no temporary file left behind
   return 0;
 }

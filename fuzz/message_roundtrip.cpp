@@ -4,13 +4,12 @@
 #include "ec/elliptic_curve.h"
 #include "keys/key_db.h"
 #include "message/message_flow.h"
+#include "support/scratch_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,18 +17,18 @@ namespace {
 const std::string kOwner = "Fuzz";
 const std::string kPassphrase = "fuzz";
 
-// A database holding the recipient's key, made once per process.
-const std::filesystem::path& database() {
-  static const std::filesystem::path path = [] {
+// A database holding the recipient's key, made once per process and removed at its end.
+std::filesystem::path database() {
+  static const kestrel::test::ScratchFolder folder("fuzz_msg");
+  static const bool written = [] {
     kestrel::TEllipticCurve ec;
     ec.PassPhrase = kOwner + kPassphrase;
     ec.MakeKeys();
-    const auto folder = std::filesystem::temp_directory_path() / ("kestrel_fuzz_msg_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "PublicKeys.db", std::ios::binary) << kOwner << ";" << ec.KeyPublic << ";\r\n";
-    return folder / "PublicKeys.db";
+    folder.write("PublicKeys.db", kOwner + ";" + ec.KeyPublic + ";\r\n");
+    return true;
   }();
-  return path;
+  static_cast<void>(written);
+  return folder / "PublicKeys.db";
 }
 
 }  // namespace

@@ -1,48 +1,28 @@
 // kestrelcode-cli compress / decompress, run as the real program: round trips in every mode,
 // a failing decompress (exit 1, the component's text, no output file), and bad usage (exit 2).
-#include "cli_runner.h"
+#include "support/cli_runner.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Result {
-  int status;
-  std::string output;  // stdout and stderr together
-};
-
-Result run(const std::string& arguments) {
-  const std::string command = std::string(KESTREL_CLI_PATH) + " " + arguments + " 2>&1";
-  Result result{-1, {}};
-  result.output = kestrel::test::capture_command(command, &result.status);
-  return result;
-}
+using kestrel::test::CliResult;
 
 class CompressCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kestrel_cli_compress_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  static void write(const std::string& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-  static std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static void write(const std::string& file, const std::string& bytes) { kestrel::test::write_file(file, bytes); }
+  static std::string read(const std::string& file) { return kestrel::test::read_file(file); }
 
-  std::filesystem::path dir_;
+  // The program with the given arguments; paths are given whole, so any folder will do.
+  static CliResult run(const std::vector<std::string>& arguments) { return kestrel::test::run_cli(arguments); }
+
+  kestrel::test::ScratchFolder dir_;
 };
 
 TEST_F(CompressCli, RoundTripsInEveryMode) {
@@ -50,42 +30,46 @@ TEST_F(CompressCli, RoundTripsInEveryMode) {
   for (int k = 0; k < 5000; ++k) text += "line " + std::to_string(k % 37) + " of the kestrel test\n";
   write(path("in.txt"), text);
   const struct {
-    const char* option;
+    std::vector<std::string> options;
     char signature;
-  } modes[] = {{"", '!'}, {"--mode good", '!'}, {"--mode fast", 'W'}, {"--mode auto", 'W'}};
+  } modes[] = {{{}, '!'}, {{"--mode", "good"}, '!'}, {{"--mode", "fast"}, 'W'}, {{"--mode", "auto"}, 'W'}};
   for (const auto& mode : modes) {
-    const Result packed = run("compress " + std::string(mode.option) + " " + path("in.txt") + " " + path("in.z"));
-    ASSERT_EQ(packed.status, 0) << packed.output;
-    EXPECT_EQ(read(path("in.z")).at(0), mode.signature) << mode.option;
-    const Result unpacked = run("decompress " + path("in.z") + " " + path("out.txt"));
-    ASSERT_EQ(unpacked.status, 0) << unpacked.output;
-    EXPECT_TRUE(read(path("out.txt")) == text) << mode.option;
+    SCOPED_TRACE(testing::PrintToString(mode.options));
+    std::vector<std::string> arguments{"compress"};
+    arguments.insert(arguments.end(), mode.options.begin(), mode.options.end());
+    arguments.insert(arguments.end(), {path("in.txt"), path("in.z")});
+    const CliResult packed = run(arguments);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(read(path("in.z")).at(0), mode.signature);
+    const CliResult unpacked = run({"decompress", path("in.z"), path("out.txt")});
+    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+    EXPECT_TRUE(read(path("out.txt")) == text);
   }
 }
 
 TEST_F(CompressCli, FailingDecompressLeavesNoOutput) {
   write(path("bad.z"), std::string("WRZL\x05\x00\x00\x00\x01\x00\x80", 11));  // claims 5 bytes, holds 0
-  const Result result = run("decompress " + path("bad.z") + " " + path("out"));
+  const CliResult result = run({"decompress", path("bad.z"), path("out")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("Lzrw1 (decompression LZRW1/KH) : Original and compressed sizes do not match !"),
+  EXPECT_NE(result.err.find("Lzrw1 (decompression LZRW1/KH) : Original and compressed sizes do not match !"),
             std::string::npos)
-      << result.output;
+      << result.err;
   EXPECT_FALSE(std::filesystem::exists(path("out")));
 
   write(path("plain"), "not compressed");
-  const Result no_header = run("decompress " + path("plain") + " " + path("out"));
+  const CliResult no_header = run({"decompress", path("plain"), path("out")});
   EXPECT_EQ(no_header.status, 1);
-  EXPECT_NE(no_header.output.find(path("plain") + " : Lzrw1 decompression : this file has no valid header !"),
+  EXPECT_NE(no_header.err.find(path("plain") + " : Lzrw1 decompression : this file has no valid header !"),
             std::string::npos)
-      << no_header.output;
+      << no_header.err;
   EXPECT_FALSE(std::filesystem::exists(path("out")));
 }
 
 TEST_F(CompressCli, BadUsage) {
-  EXPECT_EQ(run("compress").status, 2);
-  EXPECT_EQ(run("compress " + path("a")).status, 2);
-  EXPECT_EQ(run("compress --mode best " + path("a") + " " + path("b")).status, 2);
-  EXPECT_EQ(run("decompress " + path("a")).status, 2);
+  EXPECT_EQ(run({"compress"}).status, 2);
+  EXPECT_EQ(run({"compress", path("a")}).status, 2);
+  EXPECT_EQ(run({"compress", "--mode", "best", path("a"), path("b")}).status, 2);
+  EXPECT_EQ(run({"decompress", path("a")}).status, 2);
 }
 
 }  // namespace

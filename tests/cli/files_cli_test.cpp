@@ -2,70 +2,50 @@
 // there and back with --delete-source, the first failure ending the run with exit 1 and the
 // earlier files done, the passphrase from a file, a descriptor or the terminal (typed twice
 // for encryption, never echoed), and the progress bar only on a terminal.
-#include "cli_runner.h"
+#include "support/cli_runner.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using kestrel::test::CliOnTerminal;
+using kestrel::test::CliOptions;
+using kestrel::test::CliResult;
+using kestrel::test::read_file;
 
 class FilesCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("kestrel_files_cli_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "work");
-    dir = root / "work";
+    fs::create_directories(dir);
     write_outside("key.txt", "falcon passphrase\n");
   }
-  void TearDown() override { fs::remove_all(root); }
 
-  // Runs the program in dir without a controlling terminal (setsid).
-  Result run(const std::string& arguments, const std::string& redirections = "< /dev/null") const {
-    const std::string command = "cd '" + dir.string() + "' && setsid -w " + KESTREL_CLI_PATH + " " + arguments + " " +
-                                redirections + " 2> '" + (root / "stderr.txt").string() + "'";
-    Result result;
-    result.out = capture(command, &result.status);
-    result.err = read(root / "stderr.txt");
-    return result;
+  // Runs the program in dir without a controlling terminal.
+  CliResult run(const std::vector<std::string>& arguments, CliOptions options = {}) const {
+    return kestrel::test::run_cli(arguments, options.in(dir));
+  }
+  // arguments with the passphrase file outside dir.
+  static std::vector<std::string> with_key_file(std::vector<std::string> arguments, const fs::path& file) {
+    arguments.insert(arguments.begin() + 1, {"--passphrase-file", file.string()});
+    return arguments;
+  }
+  std::vector<std::string> with_key_file(std::vector<std::string> arguments) const {
+    return with_key_file(std::move(arguments), root / "key.txt");
   }
 
-  static std::string capture(const std::string& command, int* status = nullptr) {
-    return kestrel::test::capture_command(command, status);
-  }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   void write(const std::string& name, const std::string& content) const {
-    std::ofstream(dir / name, std::ios::binary) << content;
+    kestrel::test::write_file(dir / name, content);
   }
-  void write_outside(const std::string& name, const std::string& content) const {
-    std::ofstream(root / name, std::ios::binary) << content;
-  }
-  std::string key_file() const { return "--passphrase-file '" + (root / "key.txt").string() + "'"; }
+  void write_outside(const std::string& name, const std::string& content) const { root.write(name, content); }
 
   std::vector<std::string> names() const {
     std::vector<std::string> result;
@@ -74,8 +54,8 @@ class FilesCliTest : public ::testing::Test {
     return result;
   }
 
-  fs::path root;
-  fs::path dir;
+  kestrel::test::ScratchFolder root;
+  const fs::path dir = root / "work";
 };
 
 std::string content_of(int i) {
@@ -87,27 +67,30 @@ std::string content_of(int i) {
 TEST_F(FilesCliTest, FolderThereAndBackWithDeleteSource) {
   for (int i = 0; i < 4; ++i) write("doc" + std::to_string(i) + ".txt", content_of(i));
   write("empty", "");
-  const Result encrypted = run("encrypt-files --delete-source " + key_file() + " doc0.txt doc1.txt doc2.txt doc3.txt empty");
+  const CliResult encrypted = run(with_key_file(
+      {"encrypt-files", "--delete-source", "doc0.txt", "doc1.txt", "doc2.txt", "doc3.txt", "empty"}));
   ASSERT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_EQ(encrypted.out, "File(s) successfully encrypt!\n");
   EXPECT_EQ(encrypted.err, "");  // no progress bar when stderr is not a terminal
   EXPECT_EQ(names(), (std::vector<std::string>{"doc0.txt.ekc", "doc1.txt.ekc", "doc2.txt.ekc", "doc3.txt.ekc", "empty.ekc"}));
 
-  const Result decrypted = run("decrypt-files --delete-source --passphrase-fd 3 *.ekc", "3< '" + (root / "key.txt").string() + "'");
+  std::vector<std::string> decrypt{"decrypt-files", "--delete-source", "--passphrase-fd", "3"};
+  for (const std::string& name : names()) decrypt.push_back(name);  // all .ekc now
+  const CliResult decrypted = run(decrypt, CliOptions().with_descriptor(3, root.read("key.txt")));
   ASSERT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(decrypted.out, "File(s) successfully decrypt!\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"doc0.txt", "doc1.txt", "doc2.txt", "doc3.txt", "empty"}));
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(read(dir / ("doc" + std::to_string(i) + ".txt")) == content_of(i));
-  EXPECT_EQ(read(dir / "empty"), "");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(read_file(dir / ("doc" + std::to_string(i) + ".txt")) == content_of(i));
+  EXPECT_EQ(read_file(dir / "empty"), "");
 }
 
 TEST_F(FilesCliTest, FirstFailureEndsTheRunWithEarlierFilesDone) {
   for (int i = 0; i < 3; ++i) write("f" + std::to_string(i), content_of(i));
-  ASSERT_EQ(run("encrypt-files --delete-source " + key_file() + " f0 f2").status, 0);
+  ASSERT_EQ(run(with_key_file({"encrypt-files", "--delete-source", "f0", "f2"})).status, 0);
   write_outside("other.txt", "another passphrase");
-  ASSERT_EQ(run("encrypt-files --delete-source --passphrase-file '" + (root / "other.txt").string() + "' f1").status, 0);
+  ASSERT_EQ(run(with_key_file({"encrypt-files", "--delete-source", "f1"}, root / "other.txt")).status, 0);
 
-  const Result result = run("decrypt-files --delete-source " + key_file() + " f0.ekc f1.ekc f2.ekc");
+  const CliResult result = run(with_key_file({"decrypt-files", "--delete-source", "f0.ekc", "f1.ekc", "f2.ekc"}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Your decrypt key is wrong!\n");
   EXPECT_EQ(result.out, "");
@@ -115,61 +98,69 @@ TEST_F(FilesCliTest, FirstFailureEndsTheRunWithEarlierFilesDone) {
 
   write("plain", "x");
   const struct {
-    std::string arguments;
+    std::vector<std::string> arguments;
     std::string text;
   } refusals[] = {
-      {"decrypt-files " + key_file() + " plain", "plain : not decrypted, the name does not end in \".ekc\"\n"},
-      {"encrypt-files " + key_file() + " missing", "Cannot open file missing\n"},
+      {{"decrypt-files", "plain"}, "plain : not decrypted, the name does not end in \".ekc\"\n"},
+      {{"encrypt-files", "missing"}, "Cannot open file missing\n"},
   };
   for (const auto& refusal : refusals) {
-    const Result refused = run(refusal.arguments);
-    EXPECT_EQ(refused.status, 1) << refusal.arguments;
+    const CliResult refused = run(with_key_file(refusal.arguments));
+    EXPECT_EQ(refused.status, 1) << refusal.arguments[0];
     EXPECT_EQ(refused.err, refusal.text);
   }
   write_outside("long.txt", std::string(57, 'k'));
-  const Result long_key = run("decrypt-files --passphrase-file '" + (root / "long.txt").string() + "' f2.ekc");
+  const CliResult long_key = run(with_key_file({"decrypt-files", "f2.ekc"}, root / "long.txt"));
   EXPECT_EQ(long_key.status, 1);
   EXPECT_EQ(long_key.err, "Blowfish: Key must be between 1 and 56 bytes\n");
   write_outside("none.txt", "");
-  EXPECT_EQ(run("encrypt-files --passphrase-file '" + (root / "none.txt").string() + "' plain").err,
+  EXPECT_EQ(run(with_key_file({"encrypt-files", "plain"}, root / "none.txt")).err,
             "Missing encrypt key!\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"f0", "f1.ekc", "f2.ekc", "plain"}));
 }
 
 TEST_F(FilesCliTest, BadUsage) {
   write("f", "x");
-  EXPECT_EQ(run("encrypt-files " + key_file()).status, 2);
-  EXPECT_EQ(run("encrypt-files --passphrase secret f").status, 2);
-  EXPECT_EQ(run("decrypt-files --passphrase-fd 0 --passphrase-file x f.ekc").status, 2);
+  EXPECT_EQ(run(with_key_file({"encrypt-files"})).status, 2);
+  EXPECT_EQ(run({"encrypt-files", "--passphrase", "secret", "f"}).status, 2);
+  EXPECT_EQ(run({"decrypt-files", "--passphrase-fd", "0", "--passphrase-file", "x", "f.ekc"}).status, 2);
   EXPECT_EQ(names(), std::vector<std::string>{"f"});
 }
 
-// On a pseudo-terminal made by script(1): the key is asked twice for encryption, nothing typed
-// is echoed, and the progress bar is drawn.
+// On a terminal: the key is asked twice for encryption, nothing typed is echoed, and the
+// progress bar is drawn.
 TEST_F(FilesCliTest, OnATerminalTheKeyIsTypedTwiceAndProgressShown) {
   write("f", content_of(5));
-  const auto typed = [&](const std::string& arguments, const std::string& first, const std::string& second) {
-    const std::string program = std::string(KESTREL_CLI_PATH) + " " + arguments;
-    return capture("cd '" + dir.string() + "' && (sleep 0.3; printf '" + first + "\\n'; sleep 0.3; printf '" + second +
-                   "\\n'; sleep 0.5) | script -qec '" + program + "' /dev/null");
+  // Each prompt in turn gets its answer once the echo is off.
+  using Answers = std::vector<std::pair<std::string, std::string>>;
+  const auto typed = [&](const std::vector<std::string>& arguments, const Answers& answers) {
+    CliOnTerminal program(dir, arguments);
+    EXPECT_TRUE(program.started());
+    for (const auto& [prompt, answer] : answers) EXPECT_TRUE(program.answer(prompt, answer)) << program.output();
+    return program.wait_for_end();
   };
-  const std::string mismatch = typed("encrypt-files f", "sesame1", "sesame2");
-  EXPECT_NE(mismatch.find("Encrypt key: "), std::string::npos) << mismatch;
-  EXPECT_NE(mismatch.find("Confirm encrypt key: "), std::string::npos);
-  EXPECT_NE(mismatch.find("Invalid confirm encryption key!"), std::string::npos);
-  EXPECT_EQ(mismatch.find("sesame"), std::string::npos);
+  const CliResult mismatch =
+      typed({"encrypt-files", "f"}, {{"Encrypt key: ", "sesame1"}, {"Confirm encrypt key: ", "sesame2"}});
+  EXPECT_EQ(mismatch.status, 1) << mismatch.describe();
+  EXPECT_NE(mismatch.out.find("Encrypt key: "), std::string::npos) << mismatch.out;
+  EXPECT_NE(mismatch.out.find("Confirm encrypt key: "), std::string::npos);
+  EXPECT_NE(mismatch.out.find("Invalid confirm encryption key!"), std::string::npos);
+  EXPECT_EQ(mismatch.out.find("sesame"), std::string::npos);
   EXPECT_EQ(names(), std::vector<std::string>{"f"});
 
-  const std::string matched = typed("encrypt-files --delete-source f", "sesame1", "sesame1");
-  EXPECT_NE(matched.find("100 %"), std::string::npos) << matched;
-  EXPECT_NE(matched.find("File(s) successfully encrypt!"), std::string::npos);
-  EXPECT_EQ(matched.find("sesame"), std::string::npos);
+  const CliResult matched = typed({"encrypt-files", "--delete-source", "f"},
+                                  {{"Encrypt key: ", "sesame1"}, {"Confirm encrypt key: ", "sesame1"}});
+  EXPECT_EQ(matched.status, 0) << matched.describe();
+  EXPECT_NE(matched.out.find("100 %"), std::string::npos) << matched.out;
+  EXPECT_NE(matched.out.find("File(s) successfully encrypt!"), std::string::npos);
+  EXPECT_EQ(matched.out.find("sesame"), std::string::npos);
   EXPECT_EQ(names(), std::vector<std::string>{"f.ekc"});
 
-  const std::string decrypted = typed("decrypt-files f.ekc", "sesame1", "");
-  EXPECT_NE(decrypted.find("Decrypt key: "), std::string::npos);
-  EXPECT_EQ(decrypted.find("Confirm"), std::string::npos);
-  EXPECT_TRUE(read(dir / "f") == content_of(5));
+  const CliResult decrypted = typed({"decrypt-files", "f.ekc"}, {{"Decrypt key: ", "sesame1"}});
+  EXPECT_EQ(decrypted.status, 0) << decrypted.describe();
+  EXPECT_NE(decrypted.out.find("Decrypt key: "), std::string::npos);
+  EXPECT_EQ(decrypted.out.find("Confirm"), std::string::npos);
+  EXPECT_TRUE(read_file(dir / "f") == content_of(5));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // buffer sized once for the longest passphrase.
 #include "cli/passphrase_input.h"
 #include "platform/exception.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -30,7 +30,8 @@ std::string read_with(const std::vector<std::string>& arguments) {
 }
 
 TEST(PassphraseSources, FirstLineOfAFileOrDescriptorInABufferSizedOnce) {
-  const fs::path file = fs::temp_directory_path() / ("kestrel_passphrase_" + std::to_string(::getpid()));
+  const test::ScratchFolder dir;
+  const fs::path file = dir / "passphrase";
   const struct {
     std::string bytes, passphrase;
   } cases[] = {
@@ -44,7 +45,7 @@ TEST(PassphraseSources, FirstLineOfAFileOrDescriptorInABufferSizedOnce) {
       {std::string(kMaxPassphrase, 'p') + "\r\n", std::string(kMaxPassphrase, 'p')},
   };
   for (const auto& c : cases) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    test::write_file(file, c.bytes);
     const std::string from_file = read_with({"--passphrase-file", file.string()});
     EXPECT_EQ(from_file, c.passphrase);
     // The buffer had room for the longest passphrase from the start, so it never moved and
@@ -59,7 +60,7 @@ TEST(PassphraseSources, FirstLineOfAFileOrDescriptorInABufferSizedOnce) {
     EXPECT_GE(from_fd.capacity(), kMaxPassphrase);
   }
 
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(kMaxPassphrase + 1, 'p') << '\n';
+  test::write_file(file, std::string(kMaxPassphrase + 1, 'p') + '\n');
   EXPECT_THROW(read_with({"--passphrase-file", file.string()}), Exception);
   fs::remove(file);
   EXPECT_THROW(read_with({"--passphrase-file", file.string()}), EInOutError);

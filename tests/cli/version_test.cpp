@@ -1,47 +1,36 @@
 // The command line answers --version and --help (its commands in a fixed order) and rejects
 // unknown commands with exit 2.
-#include "cli_runner.h"
+#include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Result {
-  int status;
-  std::string output;
-};
-
-Result run(const std::string& arguments) {
-  const std::string command = std::string(KESTREL_CLI_PATH) + " " + arguments + " 2>&1";
-  Result result{-1, {}};
-  result.output = kestrel::test::capture_command(command, &result.status);
-  return result;
-}
+using kestrel::test::CliResult;
+using kestrel::test::run_cli;
 
 TEST(CliBasics, VersionAndHelp) {
-  const Result version = run("--version");
+  const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_NE(version.output.find("1.8"), std::string::npos);
+  EXPECT_NE(version.out.find("1.8"), std::string::npos);
 
-  const Result help = run("--help");
+  const CliResult help = run_cli({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("kestrelcode-cli"), std::string::npos);
+  EXPECT_NE(help.out.find("kestrelcode-cli"), std::string::npos);
 }
 
 // --help lists the sub-commands in this order: own key and key database, messages, files, the
 // heading, the compressor on its own.
 TEST(CliBasics, HelpListsTheCommandsInOrder) {
-  const Result help = run("--help");
+  const CliResult help = run_cli({"--help"});
   ASSERT_EQ(help.status, 0);
-  const std::size_t section = help.output.find("Subcommands:\n");
-  ASSERT_NE(section, std::string::npos) << help.output;
-  std::istringstream lines(help.output.substr(section + 13));
+  const std::size_t section = help.out.find("Subcommands:\n");
+  ASSERT_NE(section, std::string::npos) << help.out;
+  std::istringstream lines(help.out.substr(section + 13));
   std::vector<std::string> names;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
@@ -54,7 +43,7 @@ TEST(CliBasics, HelpListsTheCommandsInOrder) {
 }
 
 TEST(CliBasics, UnknownCommandIsBadUsage) {
-  EXPECT_EQ(run("no-such-command").status, 2);
+  EXPECT_EQ(run_cli({"no-such-command"}).status, 2);
 }
 
 }  // namespace

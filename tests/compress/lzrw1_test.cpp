@@ -4,12 +4,11 @@
 #include "compress/lzrw1.h"
 
 #include "compress/lzr.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -370,25 +369,16 @@ TEST(Lzrw1StreamMode, CaptionsWhenVisibleAndProgressPerPiece) {
 
 class Lzrw1FileMode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kestrel_lzrw1_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string path(const char* name) const { return (dir_ / name).string(); }
   static void write(const std::string& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    test::write_file(file, std::string(bytes.begin(), bytes.end()));
   }
   static Bytes read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = test::read_file(file);
+    return Bytes(bytes.begin(), bytes.end());
   }
 
-  std::filesystem::path dir_;
+  test::ScratchFolder dir_;
 };
 
 TEST_F(Lzrw1FileMode, RoundTripAndCaptions) {
@@ -436,8 +426,7 @@ TEST_F(Lzrw1FileMode, FailuresAreRaisedAndLeaveNoOutput) {
       EXPECT_EQ(e.what(), c.text);
     }
     EXPECT_FALSE(std::filesystem::exists(path("out")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2)
-        << "no temporary file left behind";
+    EXPECT_EQ(dir_.names().size(), 2u) << "no temporary file left behind";
   }
 
   // A file already at OutputFile stays as it was: the output replaces it only on success.

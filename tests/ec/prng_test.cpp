@@ -8,23 +8,31 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace kestrel {
 namespace {
 
-// The expected private key as hex, most significant digit first, without leading zero digits.
-std::string ExpectedPrivateKeyHex(const std::string& text) {
+// The digest of call n for a text: SHA-1 of n (four little-endian bytes) followed by the
+// text's digest with each 4-byte group reversed.
+std::array<unsigned char, 20> CallDigest(const std::string& text, uint32_t n) {
   unsigned char d[20];
   SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
+  unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                               static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+  for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
+  std::array<unsigned char, 20> h{};
+  SHA1(message, sizeof message, h.data());
+  return h;
+}
+
+// The expected private key as hex, most significant digit first, without leading zero digits.
+std::string ExpectedPrivateKeyHex(const std::string& text) {
   std::vector<uint32_t> digits;
   for (uint32_t n = 1; n <= 15; ++n) {
-    unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-                                 static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
-    for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
-    unsigned char h[20];
-    SHA1(message, sizeof message, h);
+    const std::array<unsigned char, 20> h = CallDigest(text, n);
     digits.push_back(static_cast<uint32_t>(h[2]) << 8 | h[3]);
   }
   while (!digits.empty() && digits.back() == 0) digits.pop_back();
@@ -61,13 +69,28 @@ TEST(TPRNG, SameTextSameKeyOneByteChangesEverything) {
   EXPECT_LE(equal_chunks, 1);
 }
 
+// Call n hashes n (four little-endian bytes) and the digest words, so the count must start at
+// 1 and go up by one per call: each word is checked against OpenSSL's SHA-1 of exactly those
+// 24 bytes, and a fresh generator repeats the sequence.
 TEST(TPRNG, NextWordCountsFromOne) {
   TPRNG a, b;
   a.SetSecret("x");
   b.SetSecret("x");
-  const uint32_t first = a.NextWord();
-  EXPECT_EQ(b.NextWord(), first);
-  EXPECT_NE(a.NextWord(), first);
+  for (uint32_t n = 1; n <= 20; ++n) {
+    const std::array<unsigned char, 20> h = CallDigest("x", n);
+    const uint32_t expected = static_cast<uint32_t>(h[0]) << 24 | static_cast<uint32_t>(h[1]) << 16 |
+                              static_cast<uint32_t>(h[2]) << 8 | h[3];
+    EXPECT_EQ(a.NextWord(), expected) << "call " << n;
+    EXPECT_EQ(b.NextWord(), expected) << "call " << n;
+  }
+}
+
+// Before SetSecret no seed word is hashed: every call gives the first word of SHA-1 of
+// nothing, whatever the count.
+TEST(TPRNG, NextWordWithoutSecretHashesNothing) {
+  TPRNG g;
+  EXPECT_EQ(g.NextWord(), 0xDA39A3EEu);
+  EXPECT_EQ(g.NextWord(), 0xDA39A3EEu);
 }
 
 }  // namespace

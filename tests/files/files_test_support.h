@@ -1,71 +1,23 @@
-// Shared by the .ekc tests: a scratch folder, whole-file helpers, sample contents, a file
-// layer that fails on demand, and the expected .ekc built from the components the way the
-// desktop program always built it (whole buffers: compressor stream mode Good, then
-// TBlowfish::EncryptStream).
+// Shared by the .ekc tests: sample contents, a file layer that fails on demand, and the
+// expected .ekc built from the components the way the desktop program always built it (whole
+// buffers: compressor stream mode Good, then TBlowfish::EncryptStream).
 #pragma once
 #include "cipher/blowfish.h"
 #include "compress/lzrw1.h"
 #include "files/file_system.h"
 #include "platform/exception.h"
 #include "platform/stream.h"
-
-#include <gtest/gtest.h>
+#include "support/scratch_folder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kestrel::test {
 
 namespace fs = std::filesystem;
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("kestrel_files_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
-  // Every name in the folder, sorted: shows leftovers such as temporary files.
-  std::vector<std::string> names() const {
-    std::vector<std::string> result;
-    for (const auto& entry : fs::directory_iterator(path_)) result.push_back(entry.path().filename().string());
-    std::sort(result.begin(), result.end());
-    return result;
-  }
-
- private:
-  fs::path path_;
-};
-
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 // Text-like bytes with repeats (compressible) mixed with random stretches, reproducible.
 inline std::string sample(std::size_t size, uint32_t seed = 1) {

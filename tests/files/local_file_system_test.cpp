@@ -1,20 +1,19 @@
 // The real file layer: only regular files are read, and opening anything else never blocks.
 #include "files/file_system.h"
 #include "platform/exception.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(LocalFileSystem, RefusesFifosAndFoldersWithoutWaiting) {
-  const fs::path dir = fs::temp_directory_path() / ("kestrel_local_fs_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const kestrel::test::ScratchFolder dir;
   fs::create_directories(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
 
@@ -23,7 +22,6 @@ TEST(LocalFileSystem, RefusesFifosAndFoldersWithoutWaiting) {
   EXPECT_THROW(files.open_input(dir / "pipe"), kestrel::EInOutError);
   EXPECT_THROW(files.open_input(dir / "folder"), kestrel::EInOutError);
   EXPECT_THROW(files.open_input(dir / "missing"), kestrel::EInOutError);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Key creation and the random passphrase, writing into a fresh folder.
+#include "../vectors/known_answers.h"
 #include "codec/armour.h"
 #include "ec/elliptic_curve.h"
 #include "keys/key_creation.h"
 #include "keys/owner_file_name.h"
 #include "owner_name_cases.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,13 @@ namespace fs = std::filesystem;
 namespace kestrel {
 namespace {
 
-class KeyCreationTest : public testing::TempFolderTest {
+class KeyCreationTest : public ::testing::Test {
  protected:
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+  static std::string read(const fs::path& p) { return test::read_file(p); }
+  std::size_t entries() const { return scratch.names().size(); }
+
+  test::ScratchFolder scratch;
+  const fs::path dir = scratch.path();
   TEllipticCurve ec;
 };
 
@@ -64,6 +69,22 @@ TEST_F(KeyCreationTest, OwnerAndPassphraseAreJoinedWithoutSeparator) {
   EXPECT_EQ(create_key(dir, "Alice", "xyz", "xyz", ec).public_key, create_key(dir, "Alicex", "yz", "yz", ec).public_key);
   EXPECT_TRUE(create_key(dir, long_owner, "pw", "pw", ec).ok());
   EXPECT_TRUE(fs::exists(dir / (long_owner + ".key")));
+}
+
+// Key pairs made by an independent implementation (tests/vectors/keys.tsv) from owner and
+// passphrase joined with nothing between them: the key file holds the same public key.
+TEST_F(KeyCreationTest, KnownKeyPairsFromOwnerAndPassphrase) {
+  const std::vector<test::VectorRow> rows = test::read_vector_table("keys.tsv");
+  ASSERT_EQ(rows.size(), 5u);
+  for (const test::VectorRow& row : rows) {
+    const std::string owner = test::unhex(row.at("owner_hex"));
+    const std::string passphrase = test::unhex(row.at("passphrase_hex"));
+    SCOPED_TRACE(owner);
+    const KeyCreation created = create_key(dir, owner, passphrase, passphrase, ec);
+    ASSERT_TRUE(created.ok()) << created.refusal;
+    EXPECT_EQ(created.public_key, row.at("public_key"));
+    EXPECT_EQ(read(dir / (owner + ".key")), owner + ";" + row.at("public_key") + ";");
+  }
 }
 
 TEST_F(KeyCreationTest, RandomPassphraseFromTheSecureSource) {

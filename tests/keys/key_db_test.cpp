@@ -2,12 +2,12 @@
 // a database that exists but cannot be read.
 #include "keys/key_db.h"
 #include "platform/exception.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using kestrel::TKeyDB;
@@ -20,14 +20,6 @@ constexpr const char* kKeyB = "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
 
 class KeyDBTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kestrel_keydb_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Writes the database lines, each ended by CR LF.
   TKeyDB database(std::initializer_list<std::string> lines) {
     std::ofstream out(dir / kestrel::kPublicKeysFile, std::ios::binary);
@@ -35,7 +27,8 @@ class KeyDBTest : public ::testing::Test {
     return TKeyDB(dir / kestrel::kPublicKeysFile);
   }
 
-  fs::path dir;
+  kestrel::test::ScratchFolder scratch;
+  const fs::path dir = scratch.path();
 };
 
 TEST(KeyDBParse, FieldsOfAKeyLine) {

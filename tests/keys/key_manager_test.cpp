@@ -5,7 +5,7 @@
 #include "keys/owner_file_name.h"
 #include "owner_name_cases.h"
 #include "platform/exception.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 #include "../ec/small_order_points.h"
 #include "../vectors/known_answers.h"
 
@@ -20,13 +20,18 @@ namespace {
 const std::string kAliceLine = "Alice;MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;";
 const std::string kBobLine = "Bob;iyshkuQQhNB7Sn-AFEHGApyA34KCVZUFGvACuDRudjI+;";
 
-class KeyManagerTest : public testing::TempFolderTest {
+class KeyManagerTest : public ::testing::Test {
  protected:
+  static std::string read(const fs::path& p) { return test::read_file(p); }
+  static void write(const fs::path& p, const std::string& bytes) { test::write_file(p, bytes); }
   fs::path db() const { return dir / "PublicKeys.db"; }
   fs::path key_file(const std::string& name, const std::string& content) const {
     write(dir / name, content);
     return dir / name;
   }
+
+  test::ScratchFolder scratch;
+  const fs::path dir = scratch.path();
 };
 
 TEST_F(KeyManagerTest, AddCreatesTheDatabaseAndAppendsLinesWithCrLf) {

@@ -11,13 +11,12 @@
 #include "keys/key_db.h"
 #include "message/message_block.h"
 #include "message/message_flow.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -43,18 +42,9 @@ class MessageFlowTest : public ::testing::Test {
   static void TearDownTestSuite() { delete alice_key; }
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kestrel_msg_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     write_database("Bob;2wyMYgRpnq9JqgQAU5Ljk2d7jEFmLMo+CaKehXCGrVJ+;\r\nAlice;" + *alice_key + ";\r\n");
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  void write_database(const std::string& content) const {
-    std::ofstream(dir / "PublicKeys.db", std::ios::binary) << content;
-  }
+  void write_database(const std::string& content) const { scratch.write("PublicKeys.db", content); }
 
   MessageOutcome encrypt(const std::vector<std::string>& lines, const std::string& recipient = "Alice") {
     TKeyDB database(dir / "PublicKeys.db");
@@ -94,7 +84,8 @@ class MessageFlowTest : public ::testing::Test {
   }
 
   static std::string* alice_key;
-  fs::path dir;
+  test::ScratchFolder scratch;
+  const fs::path dir = scratch.path();
   TEllipticCurve ec;
   TBlowfish bf;
   std::vector<std::string> asked;

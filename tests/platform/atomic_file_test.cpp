@@ -1,11 +1,11 @@
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -17,23 +17,11 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kestrel_atomic_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  static std::string read(const fs::path& p) { return kestrel::test::read_file(p); }
+  std::size_t entries() const { return scratch.names().size(); }
 
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
-
-  fs::path dir;
+  kestrel::test::ScratchFolder scratch;
+  const fs::path dir = scratch.path();
 };
 
 TEST_F(AtomicFileTest, CommitReplacesTargetWithAllBytes) {

@@ -5,7 +5,7 @@
 // replaced in place: the legacy formats carry no authentication tag) may decrypt, but then
 // only to a well-formed message.
 #include "cipher/blowfish.h"
-#include "cli_runner.h"
+#include "case_folder.h"
 #include "codec/armour.h"
 #include "files/ekc_texts.h"
 #include "keys/key_manager.h"
@@ -64,15 +64,15 @@ class HostileCliTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setup_ = new CaseFolder("setup");
     const fs::path work = setup_->work();
-    ASSERT_EQ(setup_->run({"keygen", "Bob", "--random"}).code, 0);
-    ASSERT_EQ(setup_->run({"keys", "add", "Bob.key"}).code, 0);
+    ASSERT_EQ(setup_->run({"keygen", "Bob", "--random"}).status, 0);
+    ASSERT_EQ(setup_->run({"keys", "add", "Bob.key"}).status, 0);
     std::string letter;
     for (int i = 0; i < 40; ++i) letter += "line " + std::to_string(i) + " of the letter to Bob, some words\n";
-    write_bytes(work / "letter.txt", letter);
-    const RunResult encrypted = setup_->run({"encrypt", "--to", "Bob", "letter.txt", "-o", "letter.msg"});
-    ASSERT_EQ(encrypted.code, 0) << encrypted.describe();
+    write_file(work / "letter.txt", letter);
+    const CliResult encrypted = setup_->run({"encrypt", "--to", "Bob", "letter.txt", "-o", "letter.msg"});
+    ASSERT_EQ(encrypted.status, 0) << encrypted.describe();
     message_ = new std::string(letter);
-    block_ = new std::vector<std::string>(crlf_lines(read_bytes(work / "letter.msg")));
+    block_ = new std::vector<std::string>(crlf_lines(read_file(work / "letter.msg")));
     ASSERT_GT(block_->size(), 8u);
   }
   static void TearDownTestSuite() {
@@ -104,23 +104,23 @@ void check_block_case(const BlockCase& c, const std::string& message, const fs::
   SCOPED_TRACE(c.name);
   CaseFolder folder("block_" + c.name);
   fs::copy_file(passphrase_file, folder.work() / "Bob.sec");
-  write_bytes(folder.work() / "block.msg", c.bytes);
+  write_file(folder.work() / "block.msg", c.bytes);
   const Snapshot work_before = snapshot(folder.work());
   const Snapshot outside_before = folder.outside_snapshot();
 
-  const RunResult result =
+  const CliResult result =
       folder.run({"decrypt", "block.msg", "-o", "out.txt", "--passphrase-file", "Bob.sec"});
 
-  ASSERT_TRUE(result.exited) << result.describe();
+  ASSERT_TRUE(result.exited()) << result.describe();
   EXPECT_FALSE(result.timed_out);
   EXPECT_TRUE(changes(outside_before, folder.outside_snapshot()).empty());
   std::vector<std::string> changed = changes(work_before, snapshot(folder.work()));
-  const bool decrypted = result.code == 0;
+  const bool decrypted = result.status == 0;
   if (decrypted) {
     EXPECT_EQ(changed, std::vector<std::string>{"+ out.txt"});
   } else {
     EXPECT_TRUE(changed.empty()) << changed.front();
-    EXPECT_EQ(result.code, 1) << result.describe();
+    EXPECT_EQ(result.status, 1) << result.describe();
     EXPECT_FALSE(result.err.empty());
     if (c.text != nullptr) {
       EXPECT_EQ(result.err, std::string(c.text) + "\n");
@@ -128,11 +128,11 @@ void check_block_case(const BlockCase& c, const std::string& message, const fs::
   }
   switch (c.expect) {
     case Expect::Refused:
-      EXPECT_EQ(result.code, 1) << result.describe();
+      EXPECT_EQ(result.status, 1) << result.describe();
       break;
     case Expect::Decrypts:
-      ASSERT_EQ(result.code, 0) << result.describe();
-      EXPECT_EQ(read_bytes(folder.work() / "out.txt"), message);
+      ASSERT_EQ(result.status, 0) << result.describe();
+      EXPECT_EQ(read_file(folder.work() / "out.txt"), message);
       break;
     case Expect::WellFormed:
       break;
@@ -267,8 +267,8 @@ void check_key_file_case(const KeyFileCase& c) {
   CaseFolder folder("key_" + c.name);
   // A database with one good line, a key file that export would overwrite, and the key file.
   const std::string good_line = "Carol;" + std::string(44, 'C') + ";";
-  write_bytes(folder.work() / "PublicKeys.db", good_line + "\r\n");
-  write_bytes(folder.work() / "Carol.key", good_line);
+  write_file(folder.work() / "PublicKeys.db", good_line + "\r\n");
+  write_file(folder.work() / "Carol.key", good_line);
   c.make(folder.work() / "hostile.key");
   const Snapshot outside_before = folder.outside_snapshot();
 
@@ -276,44 +276,44 @@ void check_key_file_case(const KeyFileCase& c) {
                        const std::vector<std::string>& may_change) {
     SCOPED_TRACE(arguments.front() + " " + arguments[1]);
     const Snapshot before = snapshot(folder.work());
-    const RunResult result = folder.run(arguments);
-    ASSERT_TRUE(result.exited) << result.describe();
-    EXPECT_TRUE(result.code == 0 || result.code == 1) << result.describe();
+    const CliResult result = folder.run(arguments);
+    ASSERT_TRUE(result.exited()) << result.describe();
+    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.describe();
     EXPECT_TRUE(changes(outside_before, folder.outside_snapshot()).empty());
     const std::vector<std::string> changed = changes(before, snapshot(folder.work()));
-    if (result.code != 0) {
+    if (result.status != 0) {
       EXPECT_FALSE(result.err.empty());
       EXPECT_TRUE(changed.empty()) << changed.front();
     }
     for (const std::string& change : changed)
       EXPECT_TRUE(std::find(may_change.begin(), may_change.end(), change) != may_change.end()) << change;
     if (expect == Expect::Refused) {
-      EXPECT_EQ(result.code, 1) << result.describe();
+      EXPECT_EQ(result.status, 1) << result.describe();
     }
-    if (text != nullptr && result.code == 1) {
+    if (text != nullptr && result.status == 1) {
       EXPECT_EQ(result.err, std::string(text) + "\n");
     }
     // The good line always survives, first and whole.
-    EXPECT_EQ(read_bytes(folder.work() / "PublicKeys.db").substr(0, good_line.size() + 2), good_line + "\r\n");
+    EXPECT_EQ(read_file(folder.work() / "PublicKeys.db").substr(0, good_line.size() + 2), good_line + "\r\n");
   };
   check_run({"keys", "add", "hostile.key"}, c.add, c.add_text, {"* PublicKeys.db"});
   // Exporting the added line (the second) may only write OWNER.key directly in the folder;
   // like the key manager it replaces a key file of that name.
   {
     const Snapshot before = snapshot(folder.work());
-    const RunResult result = folder.run({"keys", "export", "2"});
-    ASSERT_TRUE(result.exited) << result.describe();
-    EXPECT_TRUE(result.code == 0 || result.code == 1) << result.describe();
+    const CliResult result = folder.run({"keys", "export", "2"});
+    ASSERT_TRUE(result.exited()) << result.describe();
+    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.describe();
     EXPECT_TRUE(changes(outside_before, folder.outside_snapshot()).empty());
     for (const std::string& change : changes(before, snapshot(folder.work()))) {
-      EXPECT_EQ(result.code, 0) << change;
+      EXPECT_EQ(result.status, 0) << change;
       EXPECT_EQ(change.find('/'), std::string::npos) << change;
       EXPECT_EQ(change.substr(change.size() - 4), ".key") << change;
     }
     if (c.export_key == Expect::Refused) {
-      EXPECT_EQ(result.code, 1) << result.describe();
+      EXPECT_EQ(result.status, 1) << result.describe();
     }
-    if (c.export_text != nullptr && result.code == 1) {
+    if (c.export_text != nullptr && result.status == 1) {
       EXPECT_EQ(result.err, std::string(c.export_text) + "\n");
     }
   }
@@ -322,11 +322,11 @@ void check_key_file_case(const KeyFileCase& c) {
 
 TEST_F(HostileCliTest, HostileKeyFiles) {
   const std::string key = "MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+";  // a real key: import takes it
-  auto text = [](std::string bytes) { return [bytes](const fs::path& path) { write_bytes(path, bytes); }; };
+  auto text = [](std::string bytes) { return [bytes](const fs::path& path) { write_file(path, bytes); }; };
   // 100 MiB without a line end: as a sparse file (all NUL) and as generated text.
   const std::uintmax_t huge = under_sanitizer() ? (24u << 20) : (100u << 20);
   auto sparse = [huge](const fs::path& path) {
-    write_bytes(path, "");
+    write_file(path, "");
     fs::resize_file(path, huge);
   };
   auto long_text = [huge](const fs::path& path) {
@@ -388,26 +388,26 @@ struct EkcCase {
 void check_ekc_case(const EkcCase& c, std::size_t original_size) {
   SCOPED_TRACE(c.name);
   CaseFolder folder("ekc_" + c.name);
-  write_bytes(folder.work() / "key.pass", c.key + "\n");
-  write_bytes(folder.work() / "small.txt.ekc", c.bytes);
+  write_file(folder.work() / "key.pass", c.key + "\n");
+  write_file(folder.work() / "small.txt.ekc", c.bytes);
   const Snapshot work_before = snapshot(folder.work());
   const Snapshot outside_before = folder.outside_snapshot();
-  const RunResult result =
+  const CliResult result =
       folder.run({"decrypt-files", "--delete-source", "--passphrase-file", "key.pass", "small.txt.ekc"});
-  ASSERT_TRUE(result.exited) << result.describe();
+  ASSERT_TRUE(result.exited()) << result.describe();
   EXPECT_TRUE(changes(outside_before, folder.outside_snapshot()).empty());
   const std::vector<std::string> changed = changes(work_before, snapshot(folder.work()));
-  if (result.code == 0) {
+  if (result.status == 0) {
     EXPECT_EQ(changed, (std::vector<std::string>{"- small.txt.ekc", "+ small.txt"}));
     EXPECT_EQ(fs::file_size(folder.work() / "small.txt"), original_size);
   } else {
-    EXPECT_EQ(result.code, 1) << result.describe();
+    EXPECT_EQ(result.status, 1) << result.describe();
     EXPECT_TRUE(changed.empty()) << changed.front();
     EXPECT_FALSE(result.err.empty());
     EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
   }
   if (c.expect == Expect::Refused) {
-    EXPECT_EQ(result.code, 1) << result.describe();
+    EXPECT_EQ(result.status, 1) << result.describe();
   }
 }
 
@@ -415,11 +415,11 @@ TEST_F(HostileCliTest, DamagedEncryptedFiles) {
   CaseFolder source("ekc_source");
   std::string original;
   for (int i = 0; original.size() < 300; ++i) original += "record " + std::to_string(i * 7919 % 1000) + "; ";
-  write_bytes(source.work() / "small.txt", original);
-  write_bytes(source.work() / "key.pass", "falcon passphrase\n");
-  const RunResult made = source.run({"encrypt-files", "--passphrase-file", "key.pass", "small.txt"});
-  ASSERT_EQ(made.code, 0) << made.describe();
-  const std::string ekc = read_bytes(source.work() / "small.txt.ekc");
+  write_file(source.work() / "small.txt", original);
+  write_file(source.work() / "key.pass", "falcon passphrase\n");
+  const CliResult made = source.run({"encrypt-files", "--passphrase-file", "key.pass", "small.txt"});
+  ASSERT_EQ(made.status, 0) << made.describe();
+  const std::string ekc = read_file(source.work() / "small.txt.ekc");
   ASSERT_EQ(ekc.size() % 8, 0u);
   ASSERT_GE(ekc.size(), 32u);
 

@@ -2,7 +2,7 @@
 // wait for ever), a device that never ends (/dev/zero), a folder, and a file past the size cap
 // are each refused at once, with a text that says why, by every place that reads a document.
 // Passing is the proof that nothing waited: a blocking open of the FIFO would hang the test.
-#include "cli_runner.h"
+#include "case_folder.h"
 #include "compress/lzrw1.h"
 #include "files/file_system.h"
 #include "keys/key_db.h"
@@ -35,8 +35,8 @@ class DocumentInputs : public ::testing::Test {
     fs::create_directory(folder.work() / "folder");
     // A good key line, then sparse zeros up to one byte past the cap (no disk space used).
     const std::string key_line = "Bob;" + std::string(44, 'k') + ";";
-    write_bytes(folder.work() / "good.key", key_line);
-    write_bytes(folder.work() / "huge", key_line + "\r\n");
+    write_file(folder.work() / "good.key", key_line);
+    write_file(folder.work() / "huge", key_line + "\r\n");
     fs::resize_file(folder.work() / "huge", kMaxDocumentBytes + 1);
   }
 
@@ -129,19 +129,19 @@ TEST_F(DocumentInputs, TheProgramRefusesAndExitsWithItsText) {
       std::vector<std::string> arguments = c.arguments;
       arguments.push_back(kind.name);
       if (arguments[0] == "compress" || arguments[0] == "decompress") arguments.push_back("out");
-      const RunResult result = folder.run(arguments);
-      EXPECT_EQ(result.code, 1) << arguments[0] << " " << kind.name << ": " << result.describe();
+      const CliResult result = folder.run(arguments);
+      EXPECT_EQ(result.status, 1) << arguments[0] << " " << kind.name << ": " << result.describe();
       EXPECT_EQ(result.err, kind.text + "\n") << arguments[0] << " " << kind.name;
     }
   }
 
-  const RunResult endless = folder.run({"decrypt", "-"}, "/dev/zero");
-  EXPECT_EQ(endless.code, 1) << endless.describe();
+  const CliResult endless = folder.run({"decrypt", "-"}, "/dev/zero");
+  EXPECT_EQ(endless.status, 1) << endless.describe();
   EXPECT_EQ(endless.err, "Cannot read standard input : it is larger than 64 MiB\n");
 
   fs::rename(folder.work() / "pipe", folder.work() / "PublicKeys.db");
-  const RunResult listed = folder.run({"keys", "list"});
-  EXPECT_EQ(listed.code, 1) << listed.describe();
+  const CliResult listed = folder.run({"keys", "list"});
+  EXPECT_EQ(listed.status, 1) << listed.describe();
   EXPECT_EQ(listed.err, "Cannot open file PublicKeys.db : it is a FIFO, not a regular file\n");
   fs::rename(folder.work() / "PublicKeys.db", folder.work() / "pipe");
 

@@ -4,15 +4,21 @@
 // program killed with SIGKILL at random moments of a batch). After each, every file is either
 // still there unchanged or has its complete, decryptable counterpart beside it.
 #include "../files/files_test_support.h"
-#include "cli_runner.h"
+#include "case_folder.h"
 #include "files/ekc_file.h"
 #include "files/file_batch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
+#include <unistd.h>
 
 namespace kestrel::robust {
 namespace {
@@ -103,19 +109,14 @@ Batch small_batch() {
 
 // Decrypts an .ekc file with the library into a scratch folder and returns the content.
 std::string decrypt_copy(const fs::path& ekc, const std::string& key) {
-  const fs::path check = fs::temp_directory_path() / ("kestrel_robust_check_" + std::to_string(::getpid()));
-  fs::remove_all(check);
-  fs::create_directories(check);
+  const test::ScratchFolder check("robust_check");
   fs::copy_file(ekc, check / "x.ekc");
-  std::string content;
   try {
     decrypt_file(LocalFileSystem::instance(), check / "x.ekc", key, false).commit();
-    content = read_file(check / "x");
+    return read_file(check / "x");
   } catch (const std::exception& e) {
-    content = std::string("(refused: ") + e.what() + ")";
+    return std::string("(refused: ") + e.what() + ")";
   }
-  fs::remove_all(check);
-  return content;
 }
 
 // Nothing lost: each entry is still there unchanged, or its counterpart is complete; and a
@@ -150,18 +151,6 @@ void expect_nothing_lost(const fs::path& dir, const Batch& batch, FileDirection 
   }
 }
 
-// A fresh folder holding the batch as sources of the given direction.
-fs::path lay_out(const std::string& name, const Batch& batch, FileDirection direction) {
-  const fs::path dir = fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid())) / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const auto& [file, content] : batch) {
-    if (direction == FileDirection::Encrypt) write_file(dir / file, content);
-    else write_file(dir / (file + ".ekc"), reference_ekc(content, kKey));
-  }
-  return dir;
-}
-
 std::vector<fs::path> inputs(const fs::path& dir, const Batch& batch, FileDirection direction) {
   std::vector<fs::path> result;
   for (const auto& [file, content] : batch)
@@ -178,10 +167,21 @@ std::size_t leftover_temporaries(const fs::path& dir) {
 
 class FileFaults : public ::testing::TestWithParam<FileDirection> {
  protected:
-  void TearDown() override {
-    fs::remove_all(fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid())));
-  }
   FileDirection direction() const { return GetParam(); }
+
+  // A fresh folder in the scratch folder holding the batch as sources of the given direction.
+  fs::path lay_out(const std::string& name, const Batch& batch, FileDirection direction) const {
+    const fs::path dir = scratch / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& [file, content] : batch) {
+      if (direction == FileDirection::Encrypt) write_file(dir / file, content);
+      else write_file(dir / (file + ".ekc"), reference_ekc(content, kKey));
+    }
+    return dir;
+  }
+
+  test::ScratchFolder scratch{"robust_faults"};
 };
 
 TEST_P(FileFaults, DiskFullAtEveryWriteAndEveryCommit) {
@@ -263,9 +263,9 @@ TEST_P(FileFaults, ReadOnlyTargetFolder) {
     for (const fs::path& file : files) arguments.push_back(file.string());
     const fs::path pass = dir.parent_path() / "pass";
     write_file(pass, kKey + "\n");
-    const RunResult run = wait_cli(spawn_cli(dir.parent_path(), arguments, dir.parent_path(), pass),
-                                   dir.parent_path(), default_limit());
-    EXPECT_EQ(run.code, 1) << run.describe();
+    const CliResult run = test::run_cli(
+        arguments, CliOptions().in(dir.parent_path()).with_input_file(pass).with_time_limit(default_limit()));
+    EXPECT_EQ(run.status, 1) << run.describe();
     fs::permissions(dir, fs::perms::owner_all);
     expect_nothing_lost(dir, batch, direction(), "read-only folder, real");
   }
@@ -279,23 +279,20 @@ TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
   const std::size_t scale = under_sanitizer() ? 8 : 1;
   for (int i = 0; i < 6; ++i)
     batch["file" + std::to_string(i)] = i % 2 ? random_bytes(300000 / scale, 10 + i) : sample(600000 / scale, 20 + i);
-  const fs::path root = fs::temp_directory_path() / ("kestrel_robust_faults_" + std::to_string(::getpid()));
-  const fs::path capture = root / "capture";
-  fs::create_directories(capture);
-  const fs::path pass = root / "pass";
+  const fs::path pass = scratch / "pass";
   write_file(pass, kKey + "\n");
   auto start = [&](const fs::path& dir) {
     std::vector<std::string> arguments{direction() == FileDirection::Encrypt ? "encrypt-files" : "decrypt-files",
                                        "--delete-source", "--passphrase-file", pass.string()};
     for (const fs::path& file : inputs(dir, batch, direction())) arguments.push_back(file.filename().string());
-    return spawn_cli(dir, arguments, capture);
+    return std::make_unique<CliProcess>(arguments, CliOptions().in(dir).with_time_limit(default_limit()));
   };
 
   // How long a whole run takes, to spread the cuts over it.
   const fs::path full_dir = lay_out("power_full", batch, direction());
   const auto begin = std::chrono::steady_clock::now();
-  const RunResult full = wait_cli(start(full_dir), capture, default_limit());
-  ASSERT_EQ(full.code, 0) << full.describe();
+  const CliResult full = start(full_dir)->wait();
+  ASSERT_EQ(full.status, 0) << full.describe();
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
 
   std::mt19937 random(direction() == FileDirection::Encrypt ? 1234 : 4321);
@@ -304,11 +301,11 @@ TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
   for (int cut = 0; cut < cuts; ++cut) {
     const fs::path dir = lay_out("power_cut", batch, direction());
     const auto delay = std::chrono::microseconds(random() % static_cast<uint64_t>(whole.count() + 1));
-    const pid_t pid = start(dir);
+    const auto program = start(dir);
     std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    const RunResult result = wait_cli(pid, capture, default_limit());
-    EXPECT_TRUE(result.signal == SIGKILL || result.code == 0) << result.describe();
+    program->kill(SIGKILL);
+    const CliResult result = program->wait();
+    EXPECT_TRUE(result.signal == SIGKILL || result.status == 0) << result.describe();
     expect_nothing_lost(dir, batch, direction(), "killed after " + std::to_string(delay.count()) + " us");
     std::size_t inputs_left = 0;
     for (const fs::path& file : inputs(dir, batch, direction())) inputs_left += fs::exists(file) ? 1 : 0;

@@ -2,11 +2,15 @@
 // the real program killed with SIGKILL at random moments. Afterwards the database is exactly
 // the old one or exactly the new one: no line lost, cut or doubled. The same operations on a
 // disk that fills up part way through the new database fail with a clear text and change nothing.
-#include "cli_runner.h"
+#include "case_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <random>
+#include <thread>
 
 namespace kestrel::robust {
 namespace {
@@ -30,7 +34,7 @@ TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
   std::string database;
   for (std::size_t i = 0; i < lines; ++i) database += key_line(i) + "\r\n";
   const std::string added_line = importable_key_line(lines + 1);
-  write_bytes(folder.work() / "new.key", added_line);
+  write_file(folder.work() / "new.key", added_line);
 
   struct Operation {
     std::vector<std::string> arguments;
@@ -49,23 +53,23 @@ TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
   const int cuts = under_sanitizer() ? 8 : 16;
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.arguments[1]);
-    write_bytes(folder.work() / "PublicKeys.db", database);
+    write_file(folder.work() / "PublicKeys.db", database);
     const auto begin = std::chrono::steady_clock::now();
-    const RunResult full = folder.run(operation.arguments);
+    const CliResult full = folder.run(operation.arguments);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
-    ASSERT_EQ(full.code, 0) << full.describe();
-    ASSERT_EQ(read_bytes(folder.work() / "PublicKeys.db"), operation.after);
+    ASSERT_EQ(full.status, 0) << full.describe();
+    ASSERT_EQ(read_file(folder.work() / "PublicKeys.db"), operation.after);
 
     int completed = 0;
     for (int cut = 0; cut < cuts; ++cut) {
-      write_bytes(folder.work() / "PublicKeys.db", database);
+      write_file(folder.work() / "PublicKeys.db", database);
       const auto delay = std::chrono::microseconds(random() % static_cast<uint64_t>(whole.count() + 1));
-      const pid_t pid = spawn_cli(folder.work(), operation.arguments, folder.capture());
+      CliProcess program(operation.arguments, CliOptions().in(folder.work()).with_time_limit(default_limit()));
       std::this_thread::sleep_for(delay);
-      ::kill(pid, SIGKILL);
-      const RunResult result = wait_cli(pid, folder.capture(), default_limit());
-      EXPECT_TRUE(result.signal == SIGKILL || result.code == 0) << result.describe();
-      const std::string now = read_bytes(folder.work() / "PublicKeys.db");
+      program.kill(SIGKILL);
+      const CliResult result = program.wait();
+      EXPECT_TRUE(result.signal == SIGKILL || result.status == 0) << result.describe();
+      const std::string now = read_file(folder.work() / "PublicKeys.db");
       EXPECT_TRUE(now == database || now == operation.after)
           << "killed after " << delay.count() << " us: " << now.size() << " bytes";
       completed += now == operation.after ? 1 : 0;
@@ -82,19 +86,19 @@ TEST(KeyDatabaseFaults, DiskFullDuringAddOrDeleteChangesNothing) {
   CaseFolder folder("keydb_disk_full");
   std::string database;
   for (std::size_t i = 0; i < 40; ++i) database += key_line(i) + "\r\n";
-  write_bytes(folder.work() / "new.key", importable_key_line(99));
+  write_file(folder.work() / "new.key", importable_key_line(99));
   const std::vector<std::vector<std::string>> operations = {{"keys", "add", "new.key"}, {"keys", "delete", "7"}};
 
   for (const auto& arguments : operations) {
     SCOPED_TRACE(arguments[1]);
     // The limit is where the disk fills: from the first bytes of the new database to its last.
-    for (rlim_t room = 200; room < database.size(); room += 211) {
-      write_bytes(folder.work() / "PublicKeys.db", database);
-      const RunResult result = wait_cli(spawn_cli(folder.work(), arguments, folder.capture(), {}, room),
-                                        folder.capture(), default_limit());
-      EXPECT_EQ(result.code, 1) << "room " << room << ": " << result.describe();
+    for (std::uintmax_t room = 200; room < database.size(); room += 211) {
+      write_file(folder.work() / "PublicKeys.db", database);
+      const CliResult result = test::run_cli(
+          arguments, CliOptions().in(folder.work()).with_time_limit(default_limit()).with_file_size_limit(room));
+      EXPECT_EQ(result.status, 1) << "room " << room << ": " << result.describe();
       EXPECT_NE(result.err.find("error writing"), std::string::npos) << result.err;
-      EXPECT_EQ(read_bytes(folder.work() / "PublicKeys.db"), database) << "room " << room;
+      EXPECT_EQ(read_file(folder.work() / "PublicKeys.db"), database) << "room " << room;
       for (const auto& entry : fs::directory_iterator(folder.work()))
         EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
     }

@@ -1,9 +1,10 @@
 // Reading the known-answer tables of tests/vectors (see its README): tab-separated, one header
 // line naming the columns.
 #pragma once
+#include "support/scratch_folder.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,12 +16,7 @@ inline std::filesystem::path vectors_folder() {
   return std::filesystem::path(KESTREL_SOURCE_DIR) / "tests" / "vectors";
 }
 
-inline std::string read_vector_file(const std::string& name) {
-  std::ifstream in(vectors_folder() / name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string read_vector_file(const std::string& name) { return read_file(vectors_folder() / name); }
 
 using VectorRow = std::map<std::string, std::string>;
 
@@ -58,6 +54,16 @@ inline std::string unhex(const std::string& hex) {
   std::string bytes;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return bytes;
+}
+
+// Empty when made equals expected; else where they part, for a failure message that does not
+// print kilobytes of bytes.
+inline std::string difference(const std::string& made, const std::string& expected) {
+  if (made == expected) return {};
+  std::size_t at = 0;
+  while (at < made.size() && at < expected.size() && made[at] == expected[at]) ++at;
+  return std::to_string(made.size()) + " bytes made, " + std::to_string(expected.size()) +
+         " expected, first difference at byte " + std::to_string(at);
 }
 
 }  // namespace kestrel::test
