@@ -6,6 +6,7 @@
 #pragma once
 #include "main_window.h"
 #include "scripted_shell.h"
+#include "support/scratch_folder.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -21,7 +22,6 @@
 #include <sstream>
 #include <string>
 #include <utility>
-#include <unistd.h>
 
 namespace kestrel::app::testing {
 
@@ -46,10 +46,6 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_directory_ = std::filesystem::current_path();
-    root_ = std::filesystem::temp_directory_path() /
-            ("kestrel_app_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
     std::filesystem::create_directories(working_folder());
     std::filesystem::create_directories(process_folder());
     std::filesystem::current_path(process_folder());
@@ -61,7 +57,6 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_EQ(std::filesystem::current_path(), process_folder()) << "the process's directory was changed";
     EXPECT_TRUE(std::filesystem::is_empty(process_folder())) << "a file was written outside the working folder";
     std::filesystem::current_path(previous_directory_);
-    std::filesystem::remove_all(root_);
     EXPECT_TRUE(shell.answers.empty()) << "answers left unused";
     EXPECT_TRUE(shell.file_names.empty()) << "file names left unused";
     EXPECT_TRUE(shell.colours.empty()) << "colours left unused";
@@ -103,27 +98,20 @@ class MainWindowTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path working_folder() const { return root_ / "work"; }
-  std::filesystem::path process_folder() const { return root_ / "elsewhere"; }
+  std::filesystem::path working_folder() const { return root_.path() / "work"; }
+  std::filesystem::path process_folder() const { return root_.path() / "elsewhere"; }
   std::filesystem::path path(const std::string& name) const { return working_folder() / name; }
   QString file_name(const std::string& name) const { return QString::fromStdString(path(name).string()); }
 
-  void write_file(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  void write_file(const std::string& name, const std::string& bytes) const { test::write_file(path(name), bytes); }
+  std::string read_file(const std::string& name) const { return test::read_file(path(name)); }
 
   ScriptedShell shell;
   std::unique_ptr<TForm1> window;
 
  private:
   std::filesystem::path previous_directory_;
-  std::filesystem::path root_;
+  test::ScratchFolder root_{"app"};
 };
 
 }  // namespace kestrel::app::testing
