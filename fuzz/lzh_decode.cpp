@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "compress/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "compress/lzh.h"
 
 namespace {

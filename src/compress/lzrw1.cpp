@@ -1,6 +1,6 @@
 #include "compress/lzrw1.h"
 
-#include "compress/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "compress/lzh.h"
 #include "compress/lzr.h"
 #include "platform/atomic_file.h"
