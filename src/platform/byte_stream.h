@@ -1,14 +1,14 @@
-// Buffered byte source and sink between the codecs and their callers. A codec reads and
-// writes bytes through these inline calls; only when a buffer runs out or fills up does it
-// call the caller's refill()/drain(), once per buffer, so no per-byte virtual call is made.
+// The byte source and sink that every stage reads and writes through: the codecs, the
+// compressor component's pieces, the .ekc flows and the files under them. A stage takes and
+// gives bytes through these inline calls over a buffer; only when the buffer runs out (a
+// source) or fills up (a sink) does it call the virtual refill() or drain(), once per buffer,
+// so no stage pays a virtual call per byte.
 #pragma once
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <stdexcept>
-#include <vector>
 
 namespace kestrel {
 
@@ -18,22 +18,48 @@ class ByteSource {
 
   // One byte, or false at the end of the input (and at every later call).
   bool get(uint8_t& byte) {
-    if (pos_ == end_ && !refill()) return false;
+    if (pos_ == end_ && !next()) return false;
     byte = *pos_++;
     return true;
   }
 
   // The bytes already at hand (possibly none, and possibly fewer than the input still holds),
-  // for a codec that takes several at once; skip() consumes the first n of them.
+  // for a stage that takes several at once; skip() consumes the first n of them.
   std::span<const uint8_t> buffered() const { return {pos_, end_}; }
   void skip(std::size_t n) { pos_ += n; }
 
+  // Brings bytes to hand when none are; false at the end of the input.
+  bool fill() { return pos_ != end_ || next(); }
+
+  // Copies the next bytes into buffer; returns the count, less than buffer.size() only at the
+  // end of the input.
+  std::size_t read(std::span<uint8_t> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size() && fill()) {
+      const std::size_t n = std::min(buffer.size() - done, static_cast<std::size_t>(end_ - pos_));
+      std::memcpy(buffer.data() + done, pos_, n);
+      pos_ += n;
+      done += n;
+    }
+    return done;
+  }
+
  protected:
-  // Points [pos_, end_) at the next bytes; returns false at the end of the input. May throw.
+  // Points [pos_, end_) at the next bytes (at least one) and returns true, or returns false
+  // at the end of the input. Not called again once it has returned false. May throw.
   virtual bool refill() = 0;
 
   const uint8_t* pos_ = nullptr;
   const uint8_t* end_ = nullptr;
+
+ private:
+  bool next() {
+    if (ended_) return false;
+    ended_ = !refill();
+    return !ended_;
+  }
+
+  bool ended_ = false;
 };
 
 class ByteSink {
@@ -56,7 +82,7 @@ class ByteSink {
     }
   }
 
-  // Hands every byte put so far to the caller.
+  // Hands every byte put so far on. May leave no room (pos_ == end_) until the next put.
   virtual void flush() = 0;
 
  protected:
@@ -65,60 +91,6 @@ class ByteSink {
 
   uint8_t* pos_ = nullptr;
   uint8_t* end_ = nullptr;
-};
-
-// A source over bytes in memory, handed out in pieces of at most `piece` bytes (small pieces
-// exercise a codec's refill path in tests).
-class MemoryByteSource : public ByteSource {
- public:
-  explicit MemoryByteSource(std::span<const uint8_t> bytes, std::size_t piece = SIZE_MAX)
-      : bytes_(bytes), piece_(std::max<std::size_t>(piece, 1)) {}
-  std::size_t taken() const noexcept { return next_; }  // bytes handed out so far
-
- protected:
-  bool refill() override {
-    if (next_ == bytes_.size()) return false;
-    const std::size_t n = std::min(piece_, bytes_.size() - next_);
-    pos_ = bytes_.data() + next_;
-    end_ = pos_ + n;
-    next_ += n;
-    return true;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  std::size_t piece_;
-  std::size_t next_ = 0;
-};
-
-// A sink collecting into a vector through a buffer of `buffer_size` bytes. More than `limit`
-// bytes throws std::length_error, so a test can catch a codec writing past what it was asked.
-class MemoryByteSink : public ByteSink {
- public:
-  explicit MemoryByteSink(std::size_t buffer_size = 32768, std::size_t limit = SIZE_MAX)
-      : buffer_(std::max<std::size_t>(buffer_size, 1)), limit_(limit) {
-    pos_ = buffer_.data();
-    end_ = buffer_.data() + buffer_.size();
-  }
-  void flush() override {
-    bytes.insert(bytes.end(), buffer_.data(), pos_);
-    pos_ = buffer_.data();
-    if (bytes.size() > limit_) throw std::length_error("sink overrun");
-  }
-  // Everything put so far.
-  const std::vector<uint8_t>& all() {
-    flush();
-    return bytes;
-  }
-
-  std::vector<uint8_t> bytes;
-
- protected:
-  void drain() override { flush(); }
-
- private:
-  std::vector<uint8_t> buffer_;
-  std::size_t limit_;
 };
 
 }  // namespace kestrel

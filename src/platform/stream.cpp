@@ -1,45 +1,10 @@
 #include "platform/stream.h"
 
 #include "platform/regular_file.h"
-#include "platform/secure_memory.h"
 
-#include <algorithm>
-#include <cstring>
 #include <unistd.h>
 
 namespace kestrel {
-
-int64_t MemoryStream::read(void* buffer, int64_t count) {
-  if (count <= 0 || position_ >= bytes_.size()) return 0;
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), bytes_.size() - position_);
-  std::memcpy(buffer, bytes_.data() + position_, n);
-  position_ += n;
-  return static_cast<int64_t>(n);
-}
-
-int64_t MemoryStream::write(const void* buffer, int64_t count) {
-  if (count <= 0) return 0;
-  const std::size_t n = static_cast<std::size_t>(count);
-  if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
-  std::memcpy(bytes_.data() + position_, buffer, n);
-  position_ += n;
-  return count;
-}
-
-int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) {
-  int64_t base = 0;
-  if (origin == SeekOrigin::Current) base = static_cast<int64_t>(position_);
-  if (origin == SeekOrigin::End) base = static_cast<int64_t>(bytes_.size());
-  const int64_t target = base + offset;
-  if (target < 0) return -1;
-  position_ = static_cast<std::size_t>(target);  // past the end is allowed; a write fills the gap with zeros
-  return target;
-}
-
-void MemoryStream::clear() noexcept {
-  secure_wipe(bytes_);
-  position_ = 0;
-}
 
 FileStream::FileStream(const std::filesystem::path& path, Mode mode) {
   if (mode == Mode::Create) {

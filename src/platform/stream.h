@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 namespace kestrel {
 
@@ -25,26 +24,6 @@ class Stream {
   virtual int64_t size() = 0;
 
   int64_t position() { return seek(0, SeekOrigin::Current); }
-};
-
-// A growable in-memory stream.
-class MemoryStream : public Stream {
- public:
-  MemoryStream() = default;
-  explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-
-  int64_t read(void* buffer, int64_t count) override;
-  int64_t write(const void* buffer, int64_t count) override;
-  int64_t seek(int64_t offset, SeekOrigin origin) override;
-  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
-
-  const std::vector<uint8_t>& bytes() const noexcept { return bytes_; }
-  // Empties the stream, wiping what it held (it may have held plain text).
-  void clear() noexcept;
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::size_t position_ = 0;
 };
 
 // A file opened for reading, or created (truncated) for writing.

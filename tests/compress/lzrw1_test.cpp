@@ -4,6 +4,7 @@
 #include "compress/lzrw1.h"
 
 #include "compress/lzr.h"
+#include "support/memory_byte_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace kestrel {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::MemoryStream;
 
 Bytes random_data(std::size_t size, uint32_t seed) {
   std::mt19937 random(seed);

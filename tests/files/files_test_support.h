@@ -7,7 +7,7 @@
 #include "compress/lzrw1.h"
 #include "files/file_system.h"
 #include "platform/exception.h"
-#include "platform/stream.h"
+#include "support/memory_byte_stream.h"
 
 #include <gtest/gtest.h>
 
