@@ -2,12 +2,15 @@
 // through one fixed buffer, so a file of any size is decrypted in constant memory. Every way
 // an input can be damaged is recognised before the output is put in place.
 #include "cipher/blowfish.h"
+#include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "files/ekc_file.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace kestrel {
@@ -15,12 +18,6 @@ namespace {
 
 constexpr std::size_t kBlock = TBlowCore::kBlockBytes;
 constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of blocks
-
-// Once the decoder has taken the last byte of the body it holds at most 8 bytes of it, which
-// code at most 64 symbols of at most 60 bytes: far less than one sink buffer. A decoder that
-// fills a second buffer after that is decoding zeros past the end of a damaged body, and is
-// stopped before it writes up to 4 GiB of them.
-static_assert(64 * 60 < kBufferBytes);
 
 // Decrypts the input and serves the payload, the pad bytes removed. The last block is held
 // back until the end of the input shows whether it is the final one, which carries the pad.
@@ -36,18 +33,10 @@ class DecryptingSource : public ByteSource {
   bool pad_valid() const noexcept { return pad_valid_; }
   // Payload bytes served so far.
   uint64_t served() const noexcept { return served_; }
-  // The decoder has asked for more after the last payload byte.
-  bool exhausted() const noexcept { return exhausted_; }
-  // The text for a body that runs out: a bad pad explains it first.
-  const char* runs_out_reason() const noexcept { return pad_valid_ ? ekc_reason::kBodyTooShort : ekc_reason::kBadPad; }
-  const std::filesystem::path& path() const noexcept { return path_; }
 
  protected:
   bool refill() override {
-    if (ended_) {
-      exhausted_ = true;
-      return false;
-    }
+    if (ended_) return false;
     if (control_.stop_requested && control_.stop_requested()) throw ECancelled();
 
     std::memmove(buffer_.data(), buffer_.data() + held_at_, held_);
@@ -85,7 +74,6 @@ class DecryptingSource : public ByteSource {
     served_ += payload;
     pos_ = buffer_.data();
     end_ = pos_ + payload;
-    if (payload == 0) exhausted_ = true;
     return payload != 0;
   }
 
@@ -101,14 +89,12 @@ class DecryptingSource : public ByteSource {
   uint64_t served_ = 0;
   bool ended_ = false;
   bool pad_valid_ = false;
-  bool exhausted_ = false;
 };
 
 // Writes the decoded bytes to the output, one buffer at a time.
 class PlainFileSink : public ByteSink {
  public:
-  PlainFileSink(OutputFile& output, const DecryptingSource& source)
-      : output_(output), source_(source), buffer_(kBufferBytes) {
+  explicit PlainFileSink(OutputFile& output) : output_(output), buffer_(kBufferBytes) {
     pos_ = buffer_.data();
     end_ = pos_ + buffer_.size();
   }
@@ -122,15 +108,10 @@ class PlainFileSink : public ByteSink {
   }
 
  protected:
-  void drain() override {
-    if (source_.exhausted() && ++drains_after_end_ > 1) throw EFileRefused(source_.path(), source_.runs_out_reason());
-    flush();
-  }
+  void drain() override { flush(); }
 
  private:
   OutputFile& output_;
-  const DecryptingSource& source_;
-  int drains_after_end_ = 0;
   std::vector<uint8_t> buffer_;
 };
 
@@ -150,18 +131,17 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   if (length == 0 || length % kBlock != 0) throw EFileRefused(input, ekc_reason::kBadLength);
 
   DecryptingSource payload(*file, cipher, control, input);
-  uint8_t first = 0;
-  if (!payload.get(first) || first != '!') throw EWrongKey();
-
-  uint8_t header[7] = {};
-  for (uint8_t& byte : header)
-    if (!payload.get(byte)) throw EFileRefused(input, ekc_reason::kBadHeader);
-  if (header[0] != 'H' || header[1] != 'Z' || header[2] != 'L') throw EFileRefused(input, ekc_reason::kBadHeader);
-  uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= static_cast<uint32_t>(header[3 + i]) << (8 * i);
+  // The payload is a "!HZL" stream: its first byte, "!", is the only test of the key.
+  std::array<uint8_t, kSignatureBytes + kSizeFieldBytes> header{};
+  const std::size_t header_read = payload.read(header);
+  if (header_read == 0 || header[0] != kLzhSignature[0]) throw EWrongKey();
+  const auto signature = std::span(header).first<kSignatureBytes>();
+  if (header_read < header.size() || body_of(signature) != StreamBody::Lzh)
+    throw EFileRefused(input, ekc_reason::kBadHeader);
+  const uint32_t size = read_size_field(std::span(header).last<kSizeFieldBytes>());
 
   std::unique_ptr<OutputFile> output = file_system.create_output(output_name);
-  PlainFileSink sink(*output, payload);
+  PlainFileSink sink(*output);
   const LzhDecodeStats stats = TLZH().Decode(size, payload, sink);
   sink.flush();
   uint8_t rest = 0;
@@ -169,14 +149,17 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   }
   cipher.Wipe();
 
-  const uint64_t body_bits = (payload.served() - 8) * 8;
   if (!payload.pad_valid()) throw EFileRefused(input, ekc_reason::kBadPad);
-  if (stats.ran_past_end || stats.bits_consumed > body_bits) throw EFileRefused(input, ekc_reason::kBodyTooShort);
-  if (stats.produced != size) throw EFileRefused(input, ekc_reason::kSizeMismatch);
-  // A body ends within its last byte; an empty source's body is the code of one literal that
-  // is never decoded (at most 9 bits).
-  const uint64_t unread_bits = body_bits - stats.bits_consumed;
-  if (size == 0 ? unread_bits > 16 : unread_bits >= 8) throw EFileRefused(input, ekc_reason::kBodyTooLong);
+  switch (lzh_body_fault(stats, size, payload.served() - header.size())) {
+    case LzhBodyFault::None:
+      break;
+    case LzhBodyFault::RanPastEnd:
+      throw EFileRefused(input, ekc_reason::kBodyTooShort);
+    case LzhBodyFault::WrongSize:
+      throw EFileRefused(input, ekc_reason::kSizeMismatch);
+    case LzhBodyFault::GoesOn:
+      throw EFileRefused(input, ekc_reason::kBodyTooLong);
+  }
   return PendingOutput(file_system, std::move(output), input, file->identity(), delete_source);
 }
 

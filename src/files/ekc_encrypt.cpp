@@ -1,20 +1,19 @@
 // File -> LZH encoder -> Blowfish OFB -> temporary output, each stage through one fixed
 // buffer, so a file of any size is encrypted in constant memory.
 #include "cipher/blowfish.h"
+#include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "files/ekc_file.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace kestrel {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of 8-byte blocks
-constexpr uint8_t kSignature[4] = {'!', 'H', 'Z', 'L'};
 
 // Serves the source file to the encoder, one buffer at a time.
 class PlainFileSource : public ByteSource {
@@ -113,13 +112,13 @@ PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path&
   // The header needs the size before the body, so it comes from the file; the encoder must
   // then read exactly that many bytes.
   const uint64_t size = input->size();
-  if (size > std::numeric_limits<uint32_t>::max()) throw EFileRefused(source, ekc_reason::kTooLarge);
+  if (size > kMaxOriginalSize) throw EFileRefused(source, ekc_reason::kTooLarge);
 
   std::unique_ptr<OutputFile> output = file_system.create_output(encrypted_name(source));
   PlainFileSource plain(*input, control);
   EncryptingSink sink(*output, cipher);
-  for (const uint8_t byte : kSignature) sink.put(byte);
-  for (int shift = 0; shift < 32; shift += 8) sink.put(static_cast<uint8_t>(size >> shift));
+  sink.put(kLzhSignature);
+  sink.put(size_field(static_cast<uint32_t>(size)));
   TLZH().Encode(plain, sink);
   if (plain.consumed() != size) throw EFileRefused(source, ekc_reason::kChanged);
   sink.finish();
