@@ -1,6 +1,7 @@
 // Input file -> Blowfish OFB -> pad check -> LZH decoder -> temporary output, each stage
 // through one fixed buffer, so a file of any size is decrypted in constant memory. Every way
 // an input can be damaged is recognised before the output is put in place.
+#include "cipher/block_pad.h"
 #include "cipher/blowfish.h"
 #include "compress/compressed_stream.h"
 #include "compress/lzh.h"
@@ -61,9 +62,8 @@ class DecryptingSource : public ByteSource {
     std::size_t payload = filled - kBlock;
     if (at_end) {
       ended_ = true;
-      const uint8_t pad = buffer_[filled - 1];
-      pad_valid_ = pad >= 1 && pad <= kBlock;
-      for (std::size_t i = 1; pad_valid_ && i <= pad; ++i) pad_valid_ = buffer_[filled - i] == pad;
+      const std::size_t pad = valid_pad_length({buffer_.data(), filled});
+      pad_valid_ = pad != 0;
       // A bad pad is reported once the wrong-key test has had its first byte; until then the
       // bytes before the final block are served as they are.
       payload = pad_valid_ ? filled - pad : filled - kBlock;

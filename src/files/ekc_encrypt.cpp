@@ -1,5 +1,6 @@
 // File -> LZH encoder -> Blowfish OFB -> temporary output, each stage through one fixed
 // buffer, so a file of any size is encrypted in constant memory.
+#include "cipher/block_pad.h"
 #include "cipher/blowfish.h"
 #include "compress/compressed_stream.h"
 #include "compress/lzh.h"
@@ -70,12 +71,10 @@ class EncryptingSink : public ByteSink {
     pos_ = buffer_.data() + (held - whole);
   }
 
-  // Pads with p = 1..8 bytes of value p and writes the rest; the payload is then complete.
+  // Pads and writes the rest; the payload is then complete.
   void finish() {
     const std::size_t held = static_cast<std::size_t>(pos_ - buffer_.data());
-    const std::size_t pad = TBlowCore::kBlockBytes - held % TBlowCore::kBlockBytes;
-    std::memset(pos_, static_cast<int>(pad), pad);  // the buffer keeps a block of room for this
-    write_blocks(held + pad);
+    write_blocks(append_pad(buffer_, held));  // the buffer keeps a block of room for the pad
     pos_ = buffer_.data();
   }
 
