@@ -6,6 +6,7 @@
 #include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "files/ekc_file.h"
+#include "files/ekc_stages.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 
@@ -24,8 +25,8 @@ constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of blocks
 // back until the end of the input shows whether it is the final one, which carries the pad.
 class DecryptingSource : public ByteSource {
  public:
-  DecryptingSource(InputFile& file, TBlowfish& cipher, const JobControl& control, const std::filesystem::path& path)
-      : file_(file), cipher_(cipher), control_(control), path_(path), buffer_(kBufferBytes + kBlock) {}
+  DecryptingSource(ByteSource& input, TBlowfish& cipher, const std::filesystem::path& path)
+      : input_(input), cipher_(cipher), path_(path), buffer_(kBufferBytes + kBlock) {}
   ~DecryptingSource() override { secure_wipe(buffer_); }
   DecryptingSource(const DecryptingSource&) = delete;
   DecryptingSource& operator=(const DecryptingSource&) = delete;
@@ -38,23 +39,11 @@ class DecryptingSource : public ByteSource {
  protected:
   bool refill() override {
     if (ended_) return false;
-    if (control_.stop_requested && control_.stop_requested()) throw ECancelled();
-
     std::memmove(buffer_.data(), buffer_.data() + held_at_, held_);
-    std::size_t filled = held_;
-    std::size_t fresh = 0;
-    bool at_end = false;
-    while (filled < buffer_.size()) {
-      const std::size_t n = file_.read({buffer_.data() + filled, buffer_.size() - filled});
-      if (n == 0) {
-        at_end = true;
-        break;
-      }
-      filled += n;
-      fresh += n;
-    }
+    const std::size_t fresh = input_.read({buffer_.data() + held_, buffer_.size() - held_});
+    const std::size_t filled = held_ + fresh;
+    const bool at_end = filled < buffer_.size();
     total_read_ += fresh;
-    if (control_.advance && fresh != 0) control_.advance(fresh);
     // Only the end of the input may cut a block, and then the input is not an .ekc file.
     if (fresh % kBlock != 0 || (at_end && total_read_ == 0)) throw EFileRefused(path_, ekc_reason::kBadLength);
     cipher_.DecryptBlocks({buffer_.data() + held_, fresh});
@@ -78,9 +67,8 @@ class DecryptingSource : public ByteSource {
   }
 
  private:
-  InputFile& file_;
+  ByteSource& input_;
   TBlowfish& cipher_;
-  const JobControl& control_;
   const std::filesystem::path& path_;
   std::vector<uint8_t> buffer_;  // held block + kBufferBytes fresh bytes
   std::size_t held_ = 0;
@@ -91,30 +79,6 @@ class DecryptingSource : public ByteSource {
   bool pad_valid_ = false;
 };
 
-// Writes the decoded bytes to the output, one buffer at a time.
-class PlainFileSink : public ByteSink {
- public:
-  explicit PlainFileSink(OutputFile& output) : output_(output), buffer_(kBufferBytes) {
-    pos_ = buffer_.data();
-    end_ = pos_ + buffer_.size();
-  }
-  ~PlainFileSink() override { secure_wipe(buffer_); }
-  PlainFileSink(const PlainFileSink&) = delete;
-  PlainFileSink& operator=(const PlainFileSink&) = delete;
-
-  void flush() override {
-    output_.write({buffer_.data(), static_cast<std::size_t>(pos_ - buffer_.data())});
-    pos_ = buffer_.data();
-  }
-
- protected:
-  void drain() override { flush(); }
-
- private:
-  OutputFile& output_;
-  std::vector<uint8_t> buffer_;
-};
-
 }  // namespace
 
 PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path& input, std::string_view key,
@@ -123,14 +87,13 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   std::unique_ptr<InputFile> file = file_system.open_input(input);
 
   TBlowfish cipher;
-  cipher.CipherMode = TCipherMode::OFB;
-  cipher.SetKey(key);
-  cipher.SetIV(key);
+  ekc::key_cipher(cipher, key);
 
   const uint64_t length = file->size();
   if (length == 0 || length % kBlock != 0) throw EFileRefused(input, ekc_reason::kBadLength);
 
-  DecryptingSource payload(*file, cipher, control, input);
+  ekc::JobSource ciphertext(*file, control);
+  DecryptingSource payload(ciphertext, cipher, input);
   // The payload is a "!HZL" stream: its first byte, "!", is the only test of the key.
   std::array<uint8_t, kSignatureBytes + kSizeFieldBytes> header{};
   const std::size_t header_read = payload.read(header);
@@ -141,9 +104,8 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   const uint32_t size = read_size_field(std::span(header).last<kSizeFieldBytes>());
 
   std::unique_ptr<OutputFile> output = file_system.create_output(output_name);
-  PlainFileSink sink(*output);
-  const LzhDecodeStats stats = TLZH().Decode(size, payload, sink);
-  sink.flush();
+  const LzhDecodeStats stats = TLZH().Decode(size, payload, *output);
+  output->flush();
   uint8_t rest = 0;
   while (payload.get(rest)) {
   }
