@@ -3,8 +3,8 @@
 #include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "compress/lzr.h"
-#include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
+#include "platform/file_io.h"
 #include "platform/regular_file.h"
 #include "platform/secure_memory.h"
 
@@ -48,39 +48,13 @@ Buffer buffer_or_throw(const char* text) {
 // File mode opens its input here. Anything but a regular file is refused at once, in the
 // platform's words (a FIFO would block, a device never end); a file that cannot be opened
 // leaves the stream closed, for the caller's own text.
-void open_input_file(std::optional<FileStream>& file, const std::string& path) {
+void open_file_stream(std::optional<FileStream>& file, const std::string& path) {
   try {
-    file.emplace(path, FileStream::Mode::Read);
+    file.emplace(path);
   } catch (const ENotRegularFile& refusal) {
     throw ELzrw1Exception(refusal.what());
   }
 }
-
-// The file-mode output: a temporary file beside the target, renamed over it by commit().
-class AtomicOutputStream : public Stream {
- public:
-  explicit AtomicOutputStream(const std::string& target) : file_(target) {}
-  int64_t read(void*, int64_t) override { return -1; }
-  int64_t write(const void* buffer, int64_t count) override {
-    if (count <= 0) return 0;
-    try {
-      file_.write(std::span(static_cast<const uint8_t*>(buffer), static_cast<std::size_t>(count)));
-    } catch (const EInOutError&) {
-      return 0;
-    }
-    written_ += count;
-    return count;
-  }
-  int64_t seek(int64_t offset, SeekOrigin origin) override {
-    return offset == 0 && origin == SeekOrigin::Current ? written_ : -1;
-  }
-  int64_t size() override { return written_; }
-  void commit() { file_.commit(); }
-
- private:
-  AtomicFile file_;
-  int64_t written_ = 0;
-};
 
 }  // namespace
 
@@ -93,8 +67,11 @@ struct Tlzrw1::Job {
   int64_t bytes_in = 0;
   int64_t bytes_out = 0;
   int64_t original_size = 0;
+  // File mode: the input, and the output in a temporary file beside the target that takes
+  // its place on commit.
   std::optional<FileStream> in_file;
-  std::optional<AtomicOutputStream> out_file;
+  std::unique_ptr<kestrel::OutputFile> out_file;
+  std::optional<SinkStream> out_stream;
 };
 
 // Serves the LZH codec one byte at a time from the input buffer, refilled 32768 bytes at a
@@ -200,16 +177,16 @@ void Tlzrw1::OpenChannels(Job& job) {
     job.out = OutputStream;
     return;
   }
-  if (!job.in_file) open_input_file(job.in_file, InputFile);
+  if (!job.in_file) open_file_stream(job.in_file, InputFile);
   if (!job.in_file->is_open())
     throw ELzrw1Exception("Lzrw1 (de)compression : Failed to open input file : " + InputFile);
   try {
-    job.out_file.emplace(OutputFile);
+    job.out_file = create_output_file(OutputFile);
   } catch (const EInOutError&) {
     throw ELzrw1Exception("Lzrw1 (de)compression : Failed to open output file : " + OutputFile);
   }
   job.in = &*job.in_file;
-  job.out = &*job.out_file;
+  job.out = &job.out_stream.emplace(*job.out_file);
 }
 
 // Runs the header-and-body phase. Stream mode keeps a failure to LastFailure() and returns
@@ -250,7 +227,7 @@ int64_t Tlzrw1::Compress() {
       throw ELzrw1Exception("Lzrw1 compression : Failed to obtain the size of the input stream !");
     job.original_size = size;
   } else {
-    open_input_file(job.in_file, InputFile);
+    open_file_stream(job.in_file, InputFile);
     // An existing file that cannot be opened is reported by OpenChannels.
     std::error_code error;
     const int64_t size = job.in_file->is_open() ? job.in_file->size()
@@ -406,7 +383,7 @@ TCompressMode Tlzrw1::Advise() {
     if (stream != nullptr) size = stream->size();
     if (size < 0) throw ELzrw1Exception("Lzrw1 advise : can not get size of inputstream !");
   } else {
-    open_input_file(file, InputFile);
+    open_file_stream(file, InputFile);
     // An existing file that cannot be opened is reported just below.
     std::error_code error;
     size = file->is_open() ? file->size() : static_cast<int64_t>(std::filesystem::file_size(InputFile, error));

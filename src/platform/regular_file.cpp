@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,10 +77,15 @@ std::size_t RegularFile::read(std::span<uint8_t> buffer) {
   return done;
 }
 
-int RegularFile::release() noexcept {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
+bool RegularFile::seek(uint64_t offset) noexcept {
+  return offset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+         ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+std::optional<uint64_t> RegularFile::current_size() const noexcept {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return std::nullopt;
+  return static_cast<uint64_t>(info.st_size);
 }
 
 std::string read_regular_file(const std::filesystem::path& path) {
