@@ -1,3 +1,4 @@
+// Atomic writes through POSIX calls: an exclusive create, fchmod, write, fsync, rename.
 #include "platform/atomic_file.h"
 
 #include "platform/exception.h"
@@ -10,6 +11,8 @@
 
 namespace kestrel {
 namespace {
+
+int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // A clash with an existing name is retried with a fresh random part; this many clashes in a
 // row mean something else is wrong.
@@ -51,17 +54,19 @@ AtomicFile::AtomicFile(std::filesystem::path target, Access access) : target_(st
 
   // Hidden, beside the target, so that the rename stays on one filesystem.
   const std::string prefix = (target_.parent_path() / ("." + target_.filename().string() + ".")).string();
-  for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+  int fd = -1;
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     std::string name = prefix + random_name_part() + ".tmp";
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, create_mode);
-    if (fd_ >= 0)
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, create_mode);
+    if (fd >= 0)
       temporary_ = std::move(name);
     else if (errno != EEXIST)
       break;
   }
-  if (fd_ < 0) fail("Cannot create file", target_);
+  if (fd < 0) fail("Cannot create file", target_);
+  handle_ = fd;
   // The umask applied at the open; the replaced file's mode is set as it was.
-  if (replacing && ::fchmod(fd_, existing.st_mode & 0777) != 0) {
+  if (replacing && ::fchmod(fd, existing.st_mode & 0777) != 0) {
     discard();
     fail("Cannot create file", target_);
   }
@@ -70,44 +75,32 @@ AtomicFile::AtomicFile(std::filesystem::path target, Access access) : target_(st
 AtomicFile::~AtomicFile() { discard(); }
 
 void AtomicFile::write(std::span<const uint8_t> bytes) {
-  if (fd_ < 0) fail("I/O error writing", target_);
+  if (handle_ < 0) fail("I/O error writing", target_);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(descriptor(handle_), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) fail(errno == ENOSPC ? "Disk full writing" : "I/O error writing", target_);
     done += static_cast<std::size_t>(n);
   }
 }
 
-void AtomicFile::write(std::string_view bytes) {
-  write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-}
-
 void AtomicFile::commit() {
-  if (fd_ < 0) fail("I/O error writing", target_);
-  if (::fsync(fd_) != 0) fail("I/O error writing", target_);
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    fail("I/O error writing", target_);
-  }
-  fd_ = -1;
+  if (handle_ < 0) fail("I/O error writing", target_);
+  const int fd = descriptor(handle_);
+  if (::fsync(fd) != 0) fail("I/O error writing", target_);
+  handle_ = -1;
+  if (::close(fd) != 0) fail("I/O error writing", target_);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail("Cannot create file", target_);
   temporary_.clear();
   sync_directory(target_.parent_path());
 }
 
 void AtomicFile::discard() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (handle_ >= 0) ::close(descriptor(handle_));
+  handle_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-}
-
-void write_file_atomically(const std::filesystem::path& target, std::string_view content, AtomicFile::Access access) {
-  AtomicFile file(target, access);
-  file.write(content);
-  file.commit();
 }
 
 }  // namespace kestrel

@@ -70,7 +70,7 @@ class RegularFile {
   std::optional<uint64_t> current_size() const noexcept;
 
  private:
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
   FileIdentity identity_;
   std::filesystem::path path_;
 };

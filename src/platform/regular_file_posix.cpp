@@ -1,14 +1,16 @@
+// Regular files through POSIX calls: open without waiting, fstat, read, lseek.
 #include "platform/regular_file.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrel {
 namespace {
+
+int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 FileIdentity identity_from(const struct stat& info) {
   FileIdentity identity;
@@ -29,9 +31,6 @@ const char* kind_of(mode_t mode) {
 
 }  // namespace
 
-ETooLarge::ETooLarge(const std::string& what)
-    : EInOutError("Cannot read " + what + " : it is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB") {}
-
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path) noexcept {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -41,34 +40,33 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path) noexc
 RegularFile::RegularFile(const std::filesystem::path& path) : path_(path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer (nor a device for its line). Only
   // a regular file is kept, and its reads then block as usual.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) throw EInOutError("Cannot open file " + path.string());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw EInOutError("Cannot open file " + path.string());
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
-    ::close(fd_);
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
     throw EInOutError("Cannot open file " + path.string());
   }
   if (!S_ISREG(info.st_mode)) {
-    ::close(fd_);
+    ::close(fd);
     throw ENotRegularFile("Cannot open file " + path.string() + " : it is " + kind_of(info.st_mode) +
                           ", not a regular file");
   }
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd_);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
     throw EInOutError("Cannot open file " + path.string());
   }
+  handle_ = fd;
   identity_ = identity_from(info);
 }
 
-RegularFile::~RegularFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+RegularFile::~RegularFile() { ::close(descriptor(handle_)); }
 
 std::size_t RegularFile::read(std::span<uint8_t> buffer) {
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    const ssize_t n = ::read(descriptor(handle_), buffer.data() + done, buffer.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EInOutError("I/O error reading " + path_.string());
     if (n == 0) break;
@@ -79,29 +77,13 @@ std::size_t RegularFile::read(std::span<uint8_t> buffer) {
 
 bool RegularFile::seek(uint64_t offset) noexcept {
   return offset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
-         ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+         ::lseek(descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
 std::optional<uint64_t> RegularFile::current_size() const noexcept {
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) return std::nullopt;
+  if (::fstat(descriptor(handle_), &info) != 0) return std::nullopt;
   return static_cast<uint64_t>(info.st_size);
-}
-
-std::string read_regular_file(const std::filesystem::path& path) {
-  RegularFile file(path);
-  if (file.size() > kMaxDocumentBytes) throw ETooLarge("file " + path.string());
-  // One byte past the cap shows a file that grew beyond it while it was read.
-  std::string bytes(static_cast<std::size_t>(std::min(file.size(), kMaxDocumentBytes) + 1), '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    filled += file.read({reinterpret_cast<uint8_t*>(bytes.data()) + filled, bytes.size() - filled});
-    if (filled < bytes.size()) break;
-    if (filled > kMaxDocumentBytes) throw ETooLarge("file " + path.string());
-    bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxDocumentBytes + 1));
-  }
-  bytes.resize(filled);
-  return bytes;
 }
 
 }  // namespace kestrel

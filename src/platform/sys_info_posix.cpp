@@ -1,70 +1,17 @@
-// The machine's figures from the operating system's own queries.
+// The machine's figures on Linux: sysinfo(2), sysconf(3), sched_getaffinity(2), uname(2) and
+// the files of /proc.
 #include "platform/sys_info.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sched.h>
-#include <sys/sysinfo.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
-#endif
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 namespace kestrel {
-
-TSysInfoComp::TSysInfoComp() {
-  read_memory_status();
-  read_system_info();
-  read_version_info();
-}
-
-#ifdef _WIN32
-
-void TSysInfoComp::read_memory_status() {
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) return;
-  memory_load_ = static_cast<int32_t>(status.dwMemoryLoad);
-  total_phys_ = static_cast<int64_t>(status.ullTotalPhys);
-  avail_phys_ = static_cast<int64_t>(status.ullAvailPhys);
-  total_page_file_ = static_cast<int64_t>(status.ullTotalPageFile);
-  avail_page_file_ = static_cast<int64_t>(status.ullAvailPageFile);
-  total_virtual_ = static_cast<int64_t>(status.ullTotalVirtual);
-  avail_virtual_ = static_cast<int64_t>(status.ullAvailVirtual);
-}
-
-void TSysInfoComp::read_system_info() {
-  SYSTEM_INFO info{};
-  GetSystemInfo(&info);
-  processor_architecture_ = info.wProcessorArchitecture;
-  page_size_ = static_cast<int32_t>(info.dwPageSize);
-  minimum_application_address_ = static_cast<int64_t>(reinterpret_cast<uintptr_t>(info.lpMinimumApplicationAddress));
-  maximum_application_address_ = static_cast<int64_t>(reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress));
-  active_processor_mask_ = static_cast<int64_t>(info.dwActiveProcessorMask);
-  number_of_processors_ = static_cast<int32_t>(info.dwNumberOfProcessors);
-  processor_type_ = static_cast<int32_t>(info.dwProcessorType);
-  allocation_granularity_ = static_cast<int32_t>(info.dwAllocationGranularity);
-  processor_level_ = info.wProcessorLevel;
-  processor_revision_ = info.wProcessorRevision;
-}
-
-void TSysInfoComp::read_version_info() {
-  OSVERSIONINFOA version{};
-  version.dwOSVersionInfoSize = sizeof version;
-  if (!GetVersionExA(&version)) return;
-  major_version_ = static_cast<int32_t>(version.dwMajorVersion);
-  minor_version_ = static_cast<int32_t>(version.dwMinorVersion);
-  build_number_ = static_cast<uint16_t>(version.dwBuildNumber & 0xFFFF);
-  platform_id_ = static_cast<int32_t>(version.dwPlatformId);
-  csd_version_ = version.szCSDVersion;
-}
-
-#else
 
 namespace {
 
@@ -219,7 +166,5 @@ void TSysInfoComp::read_version_info() {
   platform_id_ = 0;
   csd_version_ = names.version;
 }
-
-#endif
 
 }  // namespace kestrel
