@@ -154,6 +154,12 @@ void Tlzrw1::ShowCounts(const Job& job, const char* codec) {
              " Bytes out : " + std::to_string(job.bytes_out);
 }
 
+void Tlzrw1::ShowResult(const Job& job, const char* stream_text, const char* file_text) {
+  if (!Visible) return;
+  const std::string ratio = std::to_string(percent(job.bytes_out, job.bytes_in)) + "%";
+  caption_ = UseStream ? stream_text + ratio : InputFile + file_text + ratio;
+}
+
 void Tlzrw1::ReadExact(Job& job, uint8_t* buffer, int64_t count) {
   if (job.in->read(buffer, count) != count) throw ELzrw1Exception(ReadErrorText());
   Transferred(job);
@@ -248,11 +254,7 @@ int64_t Tlzrw1::Compress() {
     else
       CompressLzhBody(job);
   });
-  if (done && Visible) {
-    const std::string p = std::to_string(percent(job.bytes_out, job.bytes_in));
-    caption_ = UseStream ? "Lzrw1 : inputstream successfully compressed at " + p + "%"
-                         : InputFile + " : Lzrw1 : successfully compressed at " + p + "%";
-  }
+  if (done) ShowResult(job, "Lzrw1 : inputstream successfully compressed at ", " : Lzrw1 : successfully compressed at ");
   return job.bytes_out;
 }
 
@@ -306,11 +308,8 @@ int64_t Tlzrw1::Decompress() {
     else
       DecompressLzhBody(job);
   });
-  if (done && Visible) {
-    const std::string p = std::to_string(percent(job.bytes_out, job.bytes_in));
-    caption_ = UseStream ? "LZrw1 : inputstream successfully decompressed at " + p + "%"
-                         : InputFile + " : Lzrw1 : successfully decompressed at " + p + "%";
-  }
+  if (done)
+    ShowResult(job, "LZrw1 : inputstream successfully decompressed at ", " : Lzrw1 : successfully decompressed at ");
   return job.bytes_out;
 }
 

@@ -93,6 +93,9 @@ class Tlzrw1 {
   void WriteAll(Job& job, const uint8_t* buffer, int64_t count);
   void Transferred(const Job& job);
   void ShowCounts(const Job& job, const char* codec);
+  // The caption of a visible call that succeeded: stream_text, or InputFile + file_text,
+  // then the ratio.
+  void ShowResult(const Job& job, const char* stream_text, const char* file_text);
   void CompressLzrwBody(Job& job);
   void CompressLzhBody(Job& job);
   void ReadOriginalSize(Job& job);
