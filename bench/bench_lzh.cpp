@@ -15,6 +15,7 @@
 
 #include "bench_ratio.h"
 #include "compress/lzh.h"
+#include "support/memory_byte_stream.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ class FixedSink : public kestrel::ByteSink {
 };
 
 Bytes lzh_compress(const Bytes& input) {
-  kestrel::MemoryByteSource source(input, 32768);  // 32 KiB pieces, as the component serves them
-  kestrel::MemoryByteSink sink;
+  kestrel::test::MemoryByteSource source(input, 32768);  // 32 KiB pieces, as the component serves them
+  kestrel::test::MemoryByteSink sink;
   sink.bytes.reserve(input.size() / 2);
   kestrel::TLZH().Encode(source, sink);
   sink.flush();
@@ -129,7 +130,7 @@ void BM_LzhDecompress(benchmark::State& state) {
   const Bytes& body = lzh_body();
   Bytes out(input.size());
   for (auto _ : state) {
-    kestrel::MemoryByteSource source(body, 32768);
+    kestrel::test::MemoryByteSource source(body, 32768);
     FixedSink sink(out);
     kestrel::TLZH().Decode(static_cast<uint32_t>(input.size()), source, sink);
     benchmark::DoNotOptimize(out.data());

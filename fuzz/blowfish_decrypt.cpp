@@ -4,6 +4,7 @@
 // Whole blocks are always accepted, and both results are the block decryption minus the pad
 // count each form's rule gives.
 #include "cipher/blowfish.h"
+#include "support/memory_byte_stream.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   start(bf, mode, key);
-  kestrel::MemoryStream source(std::vector<uint8_t>(cipher.begin(), cipher.end())), destination;
+  kestrel::test::MemoryStream source(std::vector<uint8_t>(cipher.begin(), cipher.end())), destination;
   try {
     bf.DecryptStream(source, destination);
     if (!whole_blocks) std::abort();

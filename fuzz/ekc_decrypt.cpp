@@ -5,8 +5,8 @@
 // decrypts to exactly the size its header records.
 #include "cipher/blowfish.h"
 #include "files/ekc_file.h"
-#include "memory_file_system.h"
 #include "platform/exception.h"
+#include "support/fake_file_system.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +18,7 @@ using namespace kestrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string kKey = "fuzz key";
-  fuzz::MemoryFileSystem file_system;
+  test::MemoryFileSystem file_system;
   std::string& input = file_system.files["input.ekc"];
   input.assign(reinterpret_cast<const char*>(data), size);
   const std::size_t blocks = size / 8 * 8;

@@ -2,7 +2,7 @@
 // taken from the input's first byte, encrypts to a whole number of blocks and decrypts back
 // to exactly that content.
 #include "files/ekc_file.h"
-#include "memory_file_system.h"
+#include "support/fake_file_system.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ using namespace kestrel;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string key = size == 0 ? std::string("k") : std::string("fuzz key ") + std::to_string(data[0]);
   const std::string content(reinterpret_cast<const char*>(data), size);
-  fuzz::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.files["a"] = content;
   encrypt_file(files, "a", key, true).commit();
   if (files.files.count("a") != 0 || files.files.count("a.ekc") != 1) std::abort();

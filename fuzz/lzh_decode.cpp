@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "compress/byte_stream.h"
 #include "compress/lzh.h"
+#include "platform/byte_stream.h"
+#include "support/memory_byte_stream.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t count = (static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8)
                          << (data[2] & 3) * 2;
   const uint32_t capped = count > (1u << 20) ? 1u << 20 : count;
-  kestrel::MemoryByteSource source({data + 3, size - 3});
+  kestrel::test::MemoryByteSource source({data + 3, size - 3});
   CountingSink sink;
   const kestrel::LzhDecodeStats stats = kestrel::TLZH().Decode(capped, source, sink);
   sink.flush();

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "compress/byte_stream.h"
 #include "compress/lzh.h"
+#include "support/memory_byte_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kestrel::MemoryByteSource source({data, size});
-  kestrel::MemoryByteSink body;
+  kestrel::test::MemoryByteSource source({data, size});
+  kestrel::test::MemoryByteSink body;
   if (kestrel::TLZH().Encode(source, body) != size) std::abort();
   body.flush();
 
-  kestrel::MemoryByteSource body_source(body.bytes);
-  kestrel::MemoryByteSink out;
+  kestrel::test::MemoryByteSource body_source(body.bytes);
+  kestrel::test::MemoryByteSink out;
   const auto stats = kestrel::TLZH().Decode(static_cast<uint32_t>(size), body_source, out);
   out.flush();
   if (out.bytes.size() != size || (size != 0 && std::memcmp(out.bytes.data(), data, size) != 0)) std::abort();

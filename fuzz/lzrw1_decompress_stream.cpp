@@ -3,6 +3,7 @@
 // a call that reports success must have produced exactly the header's size. Headers that
 // claim more than 1 MiB are skipped to keep each run short.
 #include "compress/lzrw1.h"
+#include "support/memory_byte_stream.h"
 
 #include <cstdlib>
 #include <vector>
@@ -12,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t claimed = data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24;
     if (claimed > (1u << 20)) return 0;
   }
-  kestrel::MemoryStream in(std::vector<uint8_t>(data, data + size));
-  kestrel::MemoryStream out;
+  kestrel::test::MemoryStream in(std::vector<uint8_t>(data, data + size));
+  kestrel::test::MemoryStream out;
   kestrel::Tlzrw1 component;
   component.UseStream = true;
   component.InputStream = &in;

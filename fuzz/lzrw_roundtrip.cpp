@@ -2,6 +2,7 @@
 // the piece's size, and the whole input through Tlzrw1 in mode Fast (stream mode).
 #include "compress/lzr.h"
 #include "compress/lzrw1.h"
+#include "support/memory_byte_stream.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!produced || *produced != n || back != piece) std::abort();
   }
 
-  kestrel::MemoryStream in(std::vector<uint8_t>(data, data + size)), packed, out;
+  kestrel::test::MemoryStream in(std::vector<uint8_t>(data, data + size)), packed, out;
   kestrel::Tlzrw1 component;
   component.UseStream = true;
   component.CompressMode = kestrel::TCompressMode::Fast;
   component.InputStream = &in;
   component.OutputStream = &packed;
   component.Compress();
-  kestrel::MemoryStream packed_in(packed.bytes());
+  kestrel::test::MemoryStream packed_in(packed.bytes());
   component.InputStream = &packed_in;
   component.OutputStream = &out;
   component.Decompress();

@@ -1,5 +1,6 @@
 #include "cipher/blowfish.h"
 
+#include "cipher/block_pad.h"
 #include "codec/alphabet.h"
 #include "platform/secure_memory.h"
 
@@ -37,13 +38,6 @@ std::size_t rewind_both(Stream& source, Stream& destination) {
   if (size < 0 || source.seek(0, SeekOrigin::Begin) != 0) throw EInOutError("Blowfish: Error reading from input stream");
   if (destination.seek(0, SeekOrigin::Begin) != 0) throw EInOutError("Blowfish: Error writing to output stream");
   return static_cast<std::size_t>(size);
-}
-
-// Appends p = 8 - length mod 8 bytes of value p after length bytes; returns the padded length.
-std::size_t pad(uint8_t* data, std::size_t length) noexcept {
-  const std::size_t p = kBlock - length % kBlock;
-  std::fill_n(data + length, p, static_cast<uint8_t>(p));
-  return length + p;
 }
 
 // Wipes a buffer when the operation ends, however it ends.
@@ -193,24 +187,40 @@ std::string TBlowfish::EncryptString(std::string_view plain) {
   if (plain.empty()) return {};
   std::string cipher((plain.size() / kBlock + 1) * kBlock, '\0');
   std::copy(plain.begin(), plain.end(), cipher.begin());
-  pad(bytes_of(cipher), plain.size());
+  append_pad({bytes_of(cipher), cipher.size()}, plain.size());
   encrypt_blocks(bytes_of(cipher), cipher.size() / kBlock);
   if (StringMode == TStringMode::smEncode) return EncodeText(cipher);
   return cipher;
 }
 
-std::string TBlowfish::DecryptString(std::string_view cipher) {
+std::string TBlowfish::DecryptWhole(std::string_view cipher) {
   CheckReady();
   if (cipher.empty()) return {};
   std::string work = StringMode == TStringMode::smEncode ? DecodeText(cipher) : std::string(cipher);
   if (work.size() < kBlock) throw EInputError("Blowfish: Input not valid - too short");
   if (work.size() % kBlock != 0) refuse_partial_block();
   decrypt_blocks(bytes_of(work), work.size() / kBlock);
+  return work;
+}
+
+std::string TBlowfish::DecryptString(std::string_view cipher) {
+  std::string work = DecryptWhole(cipher);
+  if (work.empty()) return work;
   const uint8_t last = static_cast<uint8_t>(work.back());
   const std::size_t drop = last >= 1 && last <= kBlock ? last : 1;
   secure_wipe(work.data() + work.size() - drop, drop);
   work.erase(work.size() - drop);
   return work;
+}
+
+bool TBlowfish::DecryptStringCheckingPad(std::string_view cipher, std::string& plain) {
+  std::string work = DecryptWhole(cipher);
+  const std::size_t pad = valid_pad_length({bytes_of(work), work.size()});
+  // EncryptString gives the empty string for the empty text, never a lone pad block.
+  const bool valid = work.empty() || (pad != 0 && pad < work.size());
+  if (valid) plain.assign(work, 0, work.size() - pad);
+  secure_wipe(work);
+  return valid;
 }
 
 void TBlowfish::EncryptStream(Stream& source, Stream& destination) {
@@ -224,7 +234,7 @@ void TBlowfish::EncryptStream(Stream& source, Stream& destination) {
     write_exact(destination, chunk_.data(), kChunkBytes);
   }
   read_exact(source, chunk_.data(), remaining);
-  const std::size_t padded = pad(chunk_.data(), remaining);
+  const std::size_t padded = append_pad(chunk_, remaining);
   encrypt_blocks(chunk_.data(), padded / kBlock);
   write_exact(destination, chunk_.data(), padded);
 }

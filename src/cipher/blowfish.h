@@ -55,6 +55,12 @@ class TBlowfish {
   // bytes are fewer than 8 or not a whole number of blocks; EConvertError on a bad character.
   std::string DecryptString(std::string_view cipher);
 
+  // As DecryptString, but the pad is checked, not dropped unseen: true when the cipher text is
+  // one that EncryptString makes, and plain receives the text. That is a valid pad (see
+  // block_pad.h) after at least one byte, or the empty string for the empty string. Otherwise
+  // false: plain is left as it was and the decrypted bytes are wiped.
+  bool DecryptStringCheckingPad(std::string_view cipher, std::string& plain);
+
   // Encrypts the whole source (from its start) into the destination (from its start) through
   // the 4,096-byte chunk buffer, padding the end; an empty source writes nothing.
   // EInOutError when a stream cannot be sized, positioned, read or written.
@@ -88,6 +94,8 @@ class TBlowfish {
 
  private:
   void CheckReady() const;
+  // Decodes (smEncode), checks the length and decrypts; the pad is left on.
+  std::string DecryptWhole(std::string_view cipher);
   void encrypt_blocks(uint8_t* data, std::size_t blocks) noexcept;
   void decrypt_blocks(uint8_t* data, std::size_t blocks) noexcept;
 

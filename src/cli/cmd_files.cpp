@@ -9,33 +9,22 @@
 #include "cli/terminal_text.h"
 #include "files/ekc_texts.h"
 #include "files/file_batch.h"
+#include "platform/interrupt.h"
 #include "platform/secure_memory.h"
+#include "platform/terminal.h"
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace kestrel::cli {
 namespace {
 
+// Set by Ctrl-C: the run stops cleanly; a second one ends the program at once.
 std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void on_interrupt(int) { interrupted = true; }
-
-// Ctrl-C asks the run to stop cleanly; a second one ends the program at once.
-void catch_interrupt() {
-  struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  action.sa_flags = static_cast<int>(SA_RESETHAND);
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-}
 
 // "[#########           ]  45 %  name", redrawn in place when the percentage or file changes.
 class ProgressBar {
@@ -112,12 +101,12 @@ struct FilesCommand {
     options.delete_source = delete_source;
     options.cancel = &interrupted;
     std::unique_ptr<ProgressBar> bar;
-    if (::isatty(STDERR_FILENO)) {
+    if (standard_error_is_terminal()) {
       bar = std::make_unique<ProgressBar>(paths);
       options.on_file_started = [&bar](std::size_t index) { bar->file_started(index); };
       options.on_progress = [&bar](uint64_t done, uint64_t total) { bar->advanced(done, total); };
     }
-    catch_interrupt();
+    stop_on_first_interrupt(interrupted);
     const FileBatchResult result = run_file_batch(paths, key.get(), options);
     if (bar) bar->finish();
     for (const std::string& kept : result.kept_sources) std::cerr << inert_text(kept) << '\n';

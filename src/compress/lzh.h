@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compress/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "platform/exception.h"
 
 namespace kestrel {

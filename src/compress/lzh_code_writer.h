@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compress/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "compress/lzh_huffman.h"
 #include "compress/lzh_position_code.h"
 

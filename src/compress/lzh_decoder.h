@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compress/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "compress/lzh.h"
 #include "compress/lzh_huffman.h"
 #include "compress/lzh_window.h"

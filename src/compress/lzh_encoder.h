@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compress/byte_stream.h"
+#include "platform/byte_stream.h"
 #include "compress/lzh_huffman.h"
 #include "compress/lzh_window.h"
 

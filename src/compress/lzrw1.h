@@ -1,16 +1,16 @@
 // Tlzrw1: the compressor component. Turns a whole input (a caller's stream or a file) into an
-// 8-byte header plus body and back:
-//   offset 0  "WRZL" (LZRW1/KH blocks, mode Fast) or "!HZL" (one LZH bit stream, mode Good)
-//   offset 4  original size, 32-bit little-endian
-//   offset 8  body; an LZRW1/KH body is blocks of [16-bit length L][L bytes], every piece
-//             32768 input bytes but the last (0..32767, so a multiple of 32768 ends in 01 00 80)
-// Decompress picks the codec from the signature; CompressMode plays no part in it.
+// 8-byte header plus body and back (the frame: compress/compressed_stream.h):
+//   "WRZL" (mode Fast): LZRW1/KH blocks of [16-bit length L][L bytes], every piece 32768 input
+//           bytes but the last (0..32767, so a multiple of 32768 ends in 01 00 80)
+//   "!HZL" (mode Good): one LZH bit stream
+// Inputs of up to 4294967295 bytes, the most the header's size field holds. Decompress picks
+// the codec from the signature; CompressMode plays no part in it.
 //
 // On any input Decompress stays inside its buffers and fails with the size-mismatch text on
 // a damaged body: an LZRW1/KH block that does not decode, output past the original size
 // (checked per block, so at most 32768 bytes too many are written), an LZH body that needs
-// bits past its end (checked per 32768 output bytes, so a few damaged bytes cannot make it
-// write the gigabytes a header may claim).
+// bits past its end (the decoder stops at the first code past it, so a few damaged bytes
+// cannot make it write the gigabytes a header may claim).
 //
 // Failures raise ELzrw1Exception with the user-visible text, except in stream mode, where a
 // failure while header and body are read or written is not passed on: the call returns the
@@ -84,21 +84,25 @@ class Tlzrw1 {
   static TCompressMode AdviseFromSamples(int32_t packed_total, int32_t sampled_total, int32_t threshold);
 
  private:
-  struct Session;
+  struct Job;
   class PieceSource;
   class PieceSink;
 
-  void OpenChannels(Session& session);
-  void ReadExact(Session& session, uint8_t* buffer, int64_t count);
-  void WriteAll(Session& session, const uint8_t* buffer, int64_t count);
-  void Transferred(const Session& session);
-  void ShowCounts(const Session& session, const char* codec);
-  void CompressLzrwBody(Session& session);
-  void CompressLzhBody(Session& session);
-  void DecompressLzrwBody(Session& session);
-  void DecompressLzhBody(Session& session);
+  void OpenChannels(Job& job);
+  void ReadExact(Job& job, uint8_t* buffer, int64_t count);
+  void WriteAll(Job& job, const uint8_t* buffer, int64_t count);
+  void Transferred(const Job& job);
+  void ShowCounts(const Job& job, const char* codec);
+  // The caption of a visible call that succeeded: stream_text, or InputFile + file_text,
+  // then the ratio.
+  void ShowResult(const Job& job, const char* stream_text, const char* file_text);
+  void CompressLzrwBody(Job& job);
+  void CompressLzhBody(Job& job);
+  void ReadOriginalSize(Job& job);
+  void DecompressLzrwBody(Job& job);
+  void DecompressLzhBody(Job& job);
   template <class Body>
-  bool RunGuarded(Session& session, Body body);
+  bool RunGuarded(Job& job, Body body);
   std::string ReadErrorText() const;
   std::string WriteErrorText() const;
 

@@ -1,13 +1,18 @@
 // Input file -> Blowfish OFB -> pad check -> LZH decoder -> temporary output, each stage
 // through one fixed buffer, so a file of any size is decrypted in constant memory. Every way
 // an input can be damaged is recognised before the output is put in place.
+#include "cipher/block_pad.h"
 #include "cipher/blowfish.h"
+#include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "files/ekc_file.h"
+#include "files/ekc_stages.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace kestrel {
@@ -16,18 +21,12 @@ namespace {
 constexpr std::size_t kBlock = TBlowCore::kBlockBytes;
 constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of blocks
 
-// Once the decoder has taken the last byte of the body it holds at most 8 bytes of it, which
-// code at most 64 symbols of at most 60 bytes: far less than one sink buffer. A decoder that
-// fills a second buffer after that is decoding zeros past the end of a damaged body, and is
-// stopped before it writes up to 4 GiB of them.
-static_assert(64 * 60 < kBufferBytes);
-
 // Decrypts the input and serves the payload, the pad bytes removed. The last block is held
 // back until the end of the input shows whether it is the final one, which carries the pad.
 class DecryptingSource : public ByteSource {
  public:
-  DecryptingSource(InputFile& file, TBlowfish& cipher, const JobControl& control, const std::filesystem::path& path)
-      : file_(file), cipher_(cipher), control_(control), path_(path), buffer_(kBufferBytes + kBlock) {}
+  DecryptingSource(ByteSource& input, TBlowfish& cipher, const std::filesystem::path& path)
+      : input_(input), cipher_(cipher), path_(path), buffer_(kBufferBytes + kBlock) {}
   ~DecryptingSource() override { secure_wipe(buffer_); }
   DecryptingSource(const DecryptingSource&) = delete;
   DecryptingSource& operator=(const DecryptingSource&) = delete;
@@ -36,35 +35,15 @@ class DecryptingSource : public ByteSource {
   bool pad_valid() const noexcept { return pad_valid_; }
   // Payload bytes served so far.
   uint64_t served() const noexcept { return served_; }
-  // The decoder has asked for more after the last payload byte.
-  bool exhausted() const noexcept { return exhausted_; }
-  // The text for a body that runs out: a bad pad explains it first.
-  const char* runs_out_reason() const noexcept { return pad_valid_ ? ekc_reason::kBodyTooShort : ekc_reason::kBadPad; }
-  const std::filesystem::path& path() const noexcept { return path_; }
 
  protected:
   bool refill() override {
-    if (ended_) {
-      exhausted_ = true;
-      return false;
-    }
-    if (control_.stop_requested && control_.stop_requested()) throw ECancelled();
-
+    if (ended_) return false;
     std::memmove(buffer_.data(), buffer_.data() + held_at_, held_);
-    std::size_t filled = held_;
-    std::size_t fresh = 0;
-    bool at_end = false;
-    while (filled < buffer_.size()) {
-      const std::size_t n = file_.read({buffer_.data() + filled, buffer_.size() - filled});
-      if (n == 0) {
-        at_end = true;
-        break;
-      }
-      filled += n;
-      fresh += n;
-    }
+    const std::size_t fresh = input_.read({buffer_.data() + held_, buffer_.size() - held_});
+    const std::size_t filled = held_ + fresh;
+    const bool at_end = filled < buffer_.size();
     total_read_ += fresh;
-    if (control_.advance && fresh != 0) control_.advance(fresh);
     // Only the end of the input may cut a block, and then the input is not an .ekc file.
     if (fresh % kBlock != 0 || (at_end && total_read_ == 0)) throw EFileRefused(path_, ekc_reason::kBadLength);
     cipher_.DecryptBlocks({buffer_.data() + held_, fresh});
@@ -72,9 +51,8 @@ class DecryptingSource : public ByteSource {
     std::size_t payload = filled - kBlock;
     if (at_end) {
       ended_ = true;
-      const uint8_t pad = buffer_[filled - 1];
-      pad_valid_ = pad >= 1 && pad <= kBlock;
-      for (std::size_t i = 1; pad_valid_ && i <= pad; ++i) pad_valid_ = buffer_[filled - i] == pad;
+      const std::size_t pad = valid_pad_length({buffer_.data(), filled});
+      pad_valid_ = pad != 0;
       // A bad pad is reported once the wrong-key test has had its first byte; until then the
       // bytes before the final block are served as they are.
       payload = pad_valid_ ? filled - pad : filled - kBlock;
@@ -85,14 +63,12 @@ class DecryptingSource : public ByteSource {
     served_ += payload;
     pos_ = buffer_.data();
     end_ = pos_ + payload;
-    if (payload == 0) exhausted_ = true;
     return payload != 0;
   }
 
  private:
-  InputFile& file_;
+  ByteSource& input_;
   TBlowfish& cipher_;
-  const JobControl& control_;
   const std::filesystem::path& path_;
   std::vector<uint8_t> buffer_;  // held block + kBufferBytes fresh bytes
   std::size_t held_ = 0;
@@ -101,37 +77,6 @@ class DecryptingSource : public ByteSource {
   uint64_t served_ = 0;
   bool ended_ = false;
   bool pad_valid_ = false;
-  bool exhausted_ = false;
-};
-
-// Writes the decoded bytes to the output, one buffer at a time.
-class PlainFileSink : public ByteSink {
- public:
-  PlainFileSink(OutputFile& output, const DecryptingSource& source)
-      : output_(output), source_(source), buffer_(kBufferBytes) {
-    pos_ = buffer_.data();
-    end_ = pos_ + buffer_.size();
-  }
-  ~PlainFileSink() override { secure_wipe(buffer_); }
-  PlainFileSink(const PlainFileSink&) = delete;
-  PlainFileSink& operator=(const PlainFileSink&) = delete;
-
-  void flush() override {
-    output_.write({buffer_.data(), static_cast<std::size_t>(pos_ - buffer_.data())});
-    pos_ = buffer_.data();
-  }
-
- protected:
-  void drain() override {
-    if (source_.exhausted() && ++drains_after_end_ > 1) throw EFileRefused(source_.path(), source_.runs_out_reason());
-    flush();
-  }
-
- private:
-  OutputFile& output_;
-  const DecryptingSource& source_;
-  int drains_after_end_ = 0;
-  std::vector<uint8_t> buffer_;
 };
 
 }  // namespace
@@ -142,41 +87,41 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   std::unique_ptr<InputFile> file = file_system.open_input(input);
 
   TBlowfish cipher;
-  cipher.CipherMode = TCipherMode::OFB;
-  cipher.SetKey(key);
-  cipher.SetIV(key);
+  ekc::key_cipher(cipher, key);
 
   const uint64_t length = file->size();
   if (length == 0 || length % kBlock != 0) throw EFileRefused(input, ekc_reason::kBadLength);
 
-  DecryptingSource payload(*file, cipher, control, input);
-  uint8_t first = 0;
-  if (!payload.get(first) || first != '!') throw EWrongKey();
-
-  uint8_t header[7] = {};
-  for (uint8_t& byte : header)
-    if (!payload.get(byte)) throw EFileRefused(input, ekc_reason::kBadHeader);
-  if (header[0] != 'H' || header[1] != 'Z' || header[2] != 'L') throw EFileRefused(input, ekc_reason::kBadHeader);
-  uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= static_cast<uint32_t>(header[3 + i]) << (8 * i);
+  ekc::JobSource ciphertext(*file, control);
+  DecryptingSource payload(ciphertext, cipher, input);
+  // The payload is a "!HZL" stream: its first byte, "!", is the only test of the key.
+  std::array<uint8_t, kSignatureBytes + kSizeFieldBytes> header{};
+  const std::size_t header_read = payload.read(header);
+  if (header_read == 0 || header[0] != kLzhSignature[0]) throw EWrongKey();
+  const auto signature = std::span(header).first<kSignatureBytes>();
+  if (header_read < header.size() || body_of(signature) != StreamBody::Lzh)
+    throw EFileRefused(input, ekc_reason::kBadHeader);
+  const uint32_t size = read_size_field(std::span(header).last<kSizeFieldBytes>());
 
   std::unique_ptr<OutputFile> output = file_system.create_output(output_name);
-  PlainFileSink sink(*output, payload);
-  const LzhDecodeStats stats = TLZH().Decode(size, payload, sink);
-  sink.flush();
+  const LzhDecodeStats stats = TLZH().Decode(size, payload, *output);
+  output->flush();
   uint8_t rest = 0;
   while (payload.get(rest)) {
   }
   cipher.Wipe();
 
-  const uint64_t body_bits = (payload.served() - 8) * 8;
   if (!payload.pad_valid()) throw EFileRefused(input, ekc_reason::kBadPad);
-  if (stats.ran_past_end || stats.bits_consumed > body_bits) throw EFileRefused(input, ekc_reason::kBodyTooShort);
-  if (stats.produced != size) throw EFileRefused(input, ekc_reason::kSizeMismatch);
-  // A body ends within its last byte; an empty source's body is the code of one literal that
-  // is never decoded (at most 9 bits).
-  const uint64_t unread_bits = body_bits - stats.bits_consumed;
-  if (size == 0 ? unread_bits > 16 : unread_bits >= 8) throw EFileRefused(input, ekc_reason::kBodyTooLong);
+  switch (lzh_body_fault(stats, size, payload.served() - header.size())) {
+    case LzhBodyFault::None:
+      break;
+    case LzhBodyFault::RanPastEnd:
+      throw EFileRefused(input, ekc_reason::kBodyTooShort);
+    case LzhBodyFault::WrongSize:
+      throw EFileRefused(input, ekc_reason::kSizeMismatch);
+    case LzhBodyFault::GoesOn:
+      throw EFileRefused(input, ekc_reason::kBodyTooLong);
+  }
   return PendingOutput(file_system, std::move(output), input, file->identity(), delete_source);
 }
 

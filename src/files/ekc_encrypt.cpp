@@ -1,54 +1,21 @@
 // File -> LZH encoder -> Blowfish OFB -> temporary output, each stage through one fixed
 // buffer, so a file of any size is encrypted in constant memory.
+#include "cipher/block_pad.h"
 #include "cipher/blowfish.h"
+#include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "files/ekc_file.h"
+#include "files/ekc_stages.h"
 #include "files/ekc_texts.h"
 #include "platform/secure_memory.h"
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace kestrel {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of 8-byte blocks
-constexpr uint8_t kSignature[4] = {'!', 'H', 'Z', 'L'};
-
-// Serves the source file to the encoder, one buffer at a time.
-class PlainFileSource : public ByteSource {
- public:
-  PlainFileSource(InputFile& file, const JobControl& control) : file_(file), control_(control), buffer_(kBufferBytes) {}
-  ~PlainFileSource() override { secure_wipe(buffer_); }
-  PlainFileSource(const PlainFileSource&) = delete;
-  PlainFileSource& operator=(const PlainFileSource&) = delete;
-
-  uint64_t consumed() const noexcept { return consumed_; }
-
- protected:
-  bool refill() override {
-    if (ended_) return false;
-    if (control_.stop_requested && control_.stop_requested()) throw ECancelled();
-    const std::size_t n = file_.read(buffer_);
-    if (n == 0) {
-      ended_ = true;
-      return false;
-    }
-    consumed_ += n;
-    if (control_.advance) control_.advance(n);
-    pos_ = buffer_.data();
-    end_ = pos_ + n;
-    return true;
-  }
-
- private:
-  InputFile& file_;
-  const JobControl& control_;
-  std::vector<uint8_t> buffer_;
-  uint64_t consumed_ = 0;
-  bool ended_ = false;
-};
 
 // Encrypts the payload as it arrives and writes it out; finish() adds the pad bytes.
 class EncryptingSink : public ByteSink {
@@ -71,12 +38,10 @@ class EncryptingSink : public ByteSink {
     pos_ = buffer_.data() + (held - whole);
   }
 
-  // Pads with p = 1..8 bytes of value p and writes the rest; the payload is then complete.
+  // Pads and writes the rest; the payload is then complete.
   void finish() {
     const std::size_t held = static_cast<std::size_t>(pos_ - buffer_.data());
-    const std::size_t pad = TBlowCore::kBlockBytes - held % TBlowCore::kBlockBytes;
-    std::memset(pos_, static_cast<int>(pad), pad);  // the buffer keeps a block of room for this
-    write_blocks(held + pad);
+    write_blocks(append_pad(buffer_, held));  // the buffer keeps a block of room for the pad
     pos_ = buffer_.data();
   }
 
@@ -91,7 +56,7 @@ class EncryptingSink : public ByteSink {
     if (count == 0) return;
     const std::span<uint8_t> blocks(buffer_.data(), count);
     cipher_.EncryptBlocks(blocks);
-    output_.write(blocks);
+    output_.put(blocks);
   }
 
   OutputFile& output_;
@@ -106,23 +71,22 @@ PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path&
   std::unique_ptr<InputFile> input = file_system.open_input(source);
 
   TBlowfish cipher;
-  cipher.CipherMode = TCipherMode::OFB;
-  cipher.SetKey(key);
-  cipher.SetIV(key);
+  ekc::key_cipher(cipher, key);
 
   // The header needs the size before the body, so it comes from the file; the encoder must
   // then read exactly that many bytes.
   const uint64_t size = input->size();
-  if (size > std::numeric_limits<uint32_t>::max()) throw EFileRefused(source, ekc_reason::kTooLarge);
+  if (size > kMaxOriginalSize) throw EFileRefused(source, ekc_reason::kTooLarge);
 
   std::unique_ptr<OutputFile> output = file_system.create_output(encrypted_name(source));
-  PlainFileSource plain(*input, control);
+  ekc::JobSource plain(*input, control);
   EncryptingSink sink(*output, cipher);
-  for (const uint8_t byte : kSignature) sink.put(byte);
-  for (int shift = 0; shift < 32; shift += 8) sink.put(static_cast<uint8_t>(size >> shift));
+  sink.put(kLzhSignature);
+  sink.put(size_field(static_cast<uint32_t>(size)));
   TLZH().Encode(plain, sink);
   if (plain.consumed() != size) throw EFileRefused(source, ekc_reason::kChanged);
   sink.finish();
+  output->flush();
   cipher.Wipe();
   return PendingOutput(file_system, std::move(output), source, input->identity(), delete_source);
 }

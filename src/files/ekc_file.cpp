@@ -23,14 +23,18 @@ void PendingOutput::commit() {
 }
 
 std::filesystem::path encrypted_name(const std::filesystem::path& source) {
-  return std::filesystem::path(source.native() + ".ekc");
+  std::filesystem::path name = source;
+  name += ".ekc";
+  return name;
 }
 
 std::filesystem::path decrypted_name(const std::filesystem::path& input) {
-  static constexpr std::string_view kExtension = ".ekc";
-  const std::string& name = input.native();
+  // In the system's own characters (wide on Windows), so that no name is converted.
+  using Name = std::filesystem::path::string_type;
+  static const Name kExtension = std::filesystem::path(".ekc").native();
+  const Name& name = input.native();
   const bool ends_in_ekc = name.size() > kExtension.size() && name.ends_with(kExtension);
-  std::filesystem::path output(ends_in_ekc ? name.substr(0, name.size() - kExtension.size()) : std::string());
+  std::filesystem::path output(ends_in_ekc ? name.substr(0, name.size() - kExtension.size()) : Name());
   // "dir/.ekc" would leave "dir/", which names no file.
   if (!ends_in_ekc || output.filename().empty()) throw EFileRefused(input, ekc_reason::kNotEkcName);
   return output;

@@ -2,9 +2,9 @@
 
 #include "codec/armour.h"
 #include "platform/exception.h"
+#include "platform/local_clock.h"
 
 #include <cstdio>
-#include <ctime>
 #include <tuple>
 
 namespace kestrel {
@@ -38,10 +38,8 @@ std::string format_short_date(const ShortDate& date) {
 }
 
 ShortDate today_short_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_mday, local.tm_mon + 1, local.tm_year % 100};
+  const CalendarDate today = local_date_today();
+  return {today.day, today.month, today.year % 100};
 }
 
 ExpiryDateCheck check_expiry_date(std::string_view text) {

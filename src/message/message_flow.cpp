@@ -129,17 +129,13 @@ MessageOutcome decrypt_message(const std::vector<std::string>& lines, const Pass
   // left for the cipher to refuse as too short.
   if (cipher_text.size() >= 8) cipher_text.resize(cipher_text.size() - cipher_text.size() % 8);
 
+  // Well formed: valid pad bytes, and the text ends like joined lines.
   SecretString plain_text;
   bool well_formed = false;
   {
     WipedAfterUse cipher(bf);
     key_cipher(bf, session_key.get());
-    plain_text.get() = bf.DecryptString(cipher_text);
-    // The cipher strips pad bytes without checking them. The text is well formed exactly when
-    // encrypting it again under the same key and vector gives back the cipher text: that
-    // holds only if the removed bytes were 1 to 8 bytes each equal to their count.
-    key_cipher(bf, session_key.get());
-    well_formed = bf.EncryptString(plain_text.get()) == cipher_text && ends_like_joined_lines(plain_text.get());
+    well_formed = bf.DecryptStringCheckingPad(cipher_text, plain_text.get()) && ends_like_joined_lines(plain_text.get());
   }
   if (!well_formed) return refusal(kDamagedMessage, std::move(outcome));
 

@@ -1,11 +1,8 @@
-// Local date and time text from the C library.
 #include "platform/local_clock.h"
 
 #include <array>
-#include <ctime>
 
 namespace kestrel {
-
 namespace {
 
 std::string format(const std::tm& when, const char* pattern) {
@@ -17,14 +14,13 @@ std::string format(const std::tm& when, const char* pattern) {
 }  // namespace
 
 LocalDateTime local_date_time_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = local_time(std::time(nullptr));
   return {format(local, "%x"), format(local, "%X")};
+}
+
+CalendarDate local_date_today() {
+  const std::tm local = local_time(std::time(nullptr));
+  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
 
 }  // namespace kestrel

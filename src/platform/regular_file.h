@@ -63,11 +63,14 @@ class RegularFile {
   // Throws EInOutError "I/O error reading <path>".
   std::size_t read(std::span<uint8_t> buffer);
 
-  // Hands the open descriptor over; the caller closes it.
-  int release() noexcept;
+  // Moves the next read to offset bytes from the start; false when the system refuses.
+  bool seek(uint64_t offset) noexcept;
+
+  // The size now, which may differ from the size at the open; nullopt when it cannot be had.
+  std::optional<uint64_t> current_size() const noexcept;
 
  private:
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
   FileIdentity identity_;
   std::filesystem::path path_;
 };

@@ -1,106 +1,60 @@
 #include "platform/stream.h"
 
-#include "platform/regular_file.h"
-#include "platform/secure_memory.h"
+#include "platform/exception.h"
 
-#include <algorithm>
-#include <cstring>
-#include <unistd.h>
+#include <span>
 
 namespace kestrel {
 
-int64_t MemoryStream::read(void* buffer, int64_t count) {
-  if (count <= 0 || position_ >= bytes_.size()) return 0;
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), bytes_.size() - position_);
-  std::memcpy(buffer, bytes_.data() + position_, n);
-  position_ += n;
-  return static_cast<int64_t>(n);
-}
-
-int64_t MemoryStream::write(const void* buffer, int64_t count) {
-  if (count <= 0) return 0;
-  const std::size_t n = static_cast<std::size_t>(count);
-  if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
-  std::memcpy(bytes_.data() + position_, buffer, n);
-  position_ += n;
-  return count;
-}
-
-int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) {
-  int64_t base = 0;
-  if (origin == SeekOrigin::Current) base = static_cast<int64_t>(position_);
-  if (origin == SeekOrigin::End) base = static_cast<int64_t>(bytes_.size());
-  const int64_t target = base + offset;
-  if (target < 0) return -1;
-  position_ = static_cast<std::size_t>(target);  // past the end is allowed; a write fills the gap with zeros
-  return target;
-}
-
-void MemoryStream::clear() noexcept {
-  secure_wipe(bytes_);
-  position_ = 0;
-}
-
-FileStream::FileStream(const std::filesystem::path& path, Mode mode) {
-  if (mode == Mode::Create) {
-    file_ = std::fopen(path.c_str(), "wb");
-    return;
-  }
-  int fd = -1;
+FileStream::FileStream(const std::filesystem::path& path) {
   try {
-    fd = RegularFile(path).release();
+    file_.emplace(path);
   } catch (const ENotRegularFile&) {
     throw;
   } catch (const EInOutError&) {
-    return;  // not open: the caller says so in its own words
+    // Not open: the caller says so in its own words.
   }
-  file_ = ::fdopen(fd, "rb");
-  if (file_ == nullptr) {
-    ::close(fd);
-    return;
-  }
-  // Unbuffered: the callers read in large pieces, and no copy of the content is left behind
-  // in a buffer of the C library.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-}
-
-FileStream::~FileStream() { close(); }
-
-bool FileStream::close() noexcept {
-  if (file_ == nullptr) return true;
-  const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok && closed;
 }
 
 int64_t FileStream::read(void* buffer, int64_t count) {
-  if (file_ == nullptr) return -1;
+  if (!file_) return -1;
   if (count <= 0) return 0;
-  const std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(count), file_);
-  if (n == 0 && std::ferror(file_)) return -1;
-  return static_cast<int64_t>(n);
-}
-
-int64_t FileStream::write(const void* buffer, int64_t count) {
-  if (file_ == nullptr || count <= 0) return 0;
-  return static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), file_));
+  try {
+    const std::size_t n = file_->read({static_cast<uint8_t*>(buffer), static_cast<std::size_t>(count)});
+    position_ += static_cast<int64_t>(n);
+    return static_cast<int64_t>(n);
+  } catch (const EInOutError&) {
+    return -1;
+  }
 }
 
 int64_t FileStream::seek(int64_t offset, SeekOrigin origin) {
-  if (file_ == nullptr) return -1;
-  const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
-  if (::fseeko(file_, static_cast<off_t>(offset), whence) != 0) return -1;
-  return static_cast<int64_t>(::ftello(file_));
+  if (!file_) return -1;
+  int64_t base = 0;
+  if (origin == SeekOrigin::Current) base = position_;
+  if (origin == SeekOrigin::End) base = size();
+  if (base < 0 || offset < -base) return -1;
+  const int64_t target = base + offset;
+  if (!file_->seek(static_cast<uint64_t>(target))) return -1;
+  position_ = target;
+  return target;
 }
 
 int64_t FileStream::size() {
-  if (file_ == nullptr) return -1;
-  const off_t here = ::ftello(file_);
-  if (here < 0 || ::fseeko(file_, 0, SEEK_END) != 0) return -1;
-  const off_t end = ::ftello(file_);
-  ::fseeko(file_, here, SEEK_SET);
-  return static_cast<int64_t>(end);
+  if (!file_) return -1;
+  const std::optional<uint64_t> now = file_->current_size();
+  return now ? static_cast<int64_t>(*now) : -1;
+}
+
+int64_t SinkStream::write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  try {
+    sink_.put(std::span(static_cast<const uint8_t*>(buffer), static_cast<std::size_t>(count)));
+  } catch (const EInOutError&) {
+    return 0;
+  }
+  written_ += count;
+  return count;
 }
 
 }  // namespace kestrel

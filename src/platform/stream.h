@@ -1,11 +1,14 @@
-// Seekable byte streams shared by the cipher's and the compressor's stream operations.
-// Transfers return the count actually moved; a short count is how a failure shows, and the
-// components turn it into their own error texts.
+// Seekable byte streams: the surface of the components' stream operations
+// (TBlowfish::EncryptStream and DecryptStream, Tlzrw1's two modes). Transfers return the count
+// actually moved; a short count is how a failure shows, and the components turn it into
+// their own error texts. The file streams are built on the platform's files and byte sinks.
 #pragma once
+#include "platform/byte_stream.h"
+#include "platform/regular_file.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <vector>
+#include <optional>
 
 namespace kestrel {
 
@@ -27,48 +30,44 @@ class Stream {
   int64_t position() { return seek(0, SeekOrigin::Current); }
 };
 
-// A growable in-memory stream.
-class MemoryStream : public Stream {
- public:
-  MemoryStream() = default;
-  explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-
-  int64_t read(void* buffer, int64_t count) override;
-  int64_t write(const void* buffer, int64_t count) override;
-  int64_t seek(int64_t offset, SeekOrigin origin) override;
-  int64_t size() override { return static_cast<int64_t>(bytes_.size()); }
-
-  const std::vector<uint8_t>& bytes() const noexcept { return bytes_; }
-  // Empties the stream, wiping what it held (it may have held plain text).
-  void clear() noexcept;
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::size_t position_ = 0;
-};
-
-// A file opened for reading, or created (truncated) for writing.
+// A regular file opened for reading; it cannot be written.
 class FileStream : public Stream {
  public:
-  enum class Mode { Read, Create };
-  // Check is_open(). Only a regular file is opened for reading: anything else (a FIFO, a
-  // device, a folder) throws ENotRegularFile at once.
-  FileStream(const std::filesystem::path& path, Mode mode);
-  ~FileStream() override;
-  FileStream(const FileStream&) = delete;
-  FileStream& operator=(const FileStream&) = delete;
+  // Only a regular file is opened: anything else (a FIFO, a device, a folder) throws
+  // ENotRegularFile at once. A file that cannot be opened leaves the stream closed, for the
+  // caller to say so in its own words.
+  explicit FileStream(const std::filesystem::path& path);
 
-  bool is_open() const noexcept { return file_ != nullptr; }
-  // Flushes and closes; false if anything written could not be stored.
-  bool close() noexcept;
+  bool is_open() const noexcept { return file_.has_value(); }
+  void close() noexcept { file_.reset(); }
 
   int64_t read(void* buffer, int64_t count) override;
-  int64_t write(const void* buffer, int64_t count) override;
+  int64_t write(const void*, int64_t) override { return 0; }
   int64_t seek(int64_t offset, SeekOrigin origin) override;
-  int64_t size() override;
+  int64_t size() override;  // as it is now
 
  private:
-  std::FILE* file_ = nullptr;
+  std::optional<RegularFile> file_;
+  int64_t position_ = 0;
+};
+
+// A stream written into a byte sink (an output file, say): its position and size are the
+// bytes written so far; it cannot be read or moved.
+class SinkStream : public Stream {
+ public:
+  explicit SinkStream(ByteSink& sink) noexcept : sink_(sink) {}
+
+  int64_t read(void*, int64_t) override { return -1; }
+  // A failure of the sink (EInOutError: disk full, I/O error) writes nothing.
+  int64_t write(const void* buffer, int64_t count) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) override {
+    return offset == 0 && origin == SeekOrigin::Current ? written_ : -1;
+  }
+  int64_t size() override { return written_; }
+
+ private:
+  ByteSink& sink_;
+  int64_t written_ = 0;
 };
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 // chaining-mode vectors of the Blowfish test vector list.
 #include "cipher/blowfish.h"
 #include "hex.h"
+#include "support/memory_byte_stream.h"
 
 #include <gtest/gtest.h>
 #include <openssl/blowfish.h>
@@ -12,6 +13,7 @@
 using namespace kestrel;
 using kestrel::test::from_hex;
 using kestrel::test::to_hex;
+using kestrel::test::MemoryStream;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // refusals and their exact texts.
 #include "cipher/blowfish.h"
 #include "hex.h"
+#include "support/memory_byte_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using namespace kestrel;
 using kestrel::test::from_hex;
+using kestrel::test::MemoryStream;
 
 namespace {
 

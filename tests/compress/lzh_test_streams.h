@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compress/byte_stream.h"
+#include "support/memory_byte_stream.h"
 
 namespace kestrel::test {
 

@@ -3,7 +3,7 @@
 // stream mode and in file mode, and each stream decompresses back to the input.
 #include "../vectors/known_answers.h"
 #include "compress/lzrw1.h"
-#include "platform/stream.h"
+#include "support/memory_byte_stream.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ std::string sha256_hex(const std::string& bytes) {
 
 // One call in stream mode; the output stream's bytes.
 std::string through_streams(const std::string& input, TCompressMode mode, bool compress) {
-  MemoryStream in(std::vector<uint8_t>(input.begin(), input.end())), out;
+  test::MemoryStream in(std::vector<uint8_t>(input.begin(), input.end())), out;
   Tlzrw1 component;
   component.UseStream = true;
   component.InputStream = &in;

@@ -4,6 +4,7 @@
 #include "compress/lzrw1.h"
 
 #include "compress/lzr.h"
+#include "support/memory_byte_stream.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace kestrel {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::MemoryStream;
 
 Bytes random_data(std::size_t size, uint32_t seed) {
   std::mt19937 random(seed);
@@ -321,6 +323,51 @@ TEST(Lzrw1StreamMode, FailuresBeforeTheHeaderAreRaised) {
   } catch (const ELzrw1Exception& e) {
     EXPECT_STREQ(e.what(), "Lzrw1 (de)compression : Failed to initialize input stream !");
   }
+}
+
+// The header's size field is unsigned 32-bit, as in the .ekc files: every size up to
+// 4294967295 is recorded as it is, and only a larger input is refused before anything is written.
+TEST(Lzrw1StreamMode, SizesUpToTheLargestUnsigned32BitNumber) {
+  // Reports a size it does not hold: the component records it, and the body it compresses is
+  // whatever the stream gives (nothing).
+  class ClaimedSize : public MemoryStream {
+   public:
+    explicit ClaimedSize(int64_t claimed) : claimed_(claimed) {}
+    int64_t size() override { return claimed_; }
+
+   private:
+    int64_t claimed_;
+  };
+  for (const int64_t claimed : {int64_t{0x7FFFFFFF}, int64_t{0x80000000}, int64_t{0xFFFFFFFF}}) {
+    SCOPED_TRACE(claimed);
+    for (const TCompressMode mode : {TCompressMode::Good, TCompressMode::Fast}) {
+      Tlzrw1 component;
+      ClaimedSize in(claimed);
+      MemoryStream out;
+      component.UseStream = true;
+      component.InputStream = &in;
+      component.OutputStream = &out;
+      component.CompressMode = mode;
+      component.Compress();
+      EXPECT_EQ(component.LastFailure(), "");
+      ASSERT_GE(out.bytes().size(), 8u);
+      const Bytes recorded(out.bytes().begin(), out.bytes().begin() + 8);
+      EXPECT_EQ(recorded, header(mode == TCompressMode::Good ? "!HZL" : "WRZL", static_cast<uint32_t>(claimed)));
+    }
+  }
+  Tlzrw1 component;
+  ClaimedSize in(int64_t{1} << 32);
+  MemoryStream out;
+  component.UseStream = true;
+  component.InputStream = &in;
+  component.OutputStream = &out;
+  try {
+    component.Compress();
+    ADD_FAILURE() << "no exception";
+  } catch (const ELzrw1Exception& e) {
+    EXPECT_STREQ(e.what(), "Lzrw1 compression : Failed to obtain the size of the input stream !");
+  }
+  EXPECT_TRUE(out.bytes().empty());
 }
 
 TEST(Lzrw1StreamMode, CaptionsWhenVisibleAndProgressPerPiece) {

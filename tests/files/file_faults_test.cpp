@@ -64,7 +64,7 @@ TEST(FileFaults, FailedRenameKeepsTheSource) {
   ScratchFolder dir;
   write_file(dir / "a", "content");
   FaultyFileSystem faulty;
-  faulty.fail_commit = true;
+  faulty.fail_commit = 1;
   EXPECT_EQ(error_text([&] { encrypt_file(faulty, dir / "a", kKey, true).commit(); }),
             "Cannot create file " + (dir / "a.ekc").string());
   EXPECT_EQ(dir.names(), std::vector<std::string>{"a"});

@@ -1,12 +1,13 @@
-// Shared by the .ekc tests: sample contents, a file layer that fails on demand, and the
-// expected .ekc built from the components the way the desktop program always built it (whole
-// buffers: compressor stream mode Good, then TBlowfish::EncryptStream).
+// Shared by the .ekc tests: sample contents and the expected .ekc built from the components
+// the way the desktop program always built it (whole buffers: compressor stream mode Good, then
+// TBlowfish::EncryptStream). The file layers that fail on demand are in support/.
 #pragma once
 #include "cipher/blowfish.h"
 #include "compress/lzrw1.h"
 #include "files/file_system.h"
 #include "platform/exception.h"
-#include "platform/stream.h"
+#include "support/fake_file_system.h"
+#include "support/memory_byte_stream.h"
 #include "support/scratch_folder.h"
 
 #include <filesystem>
@@ -83,79 +84,6 @@ inline std::string padded(std::string payload) {
   const std::size_t pad = 8 - payload.size() % 8;
   return payload.append(pad, static_cast<char>(pad));
 }
-
-// The local file system with faults on demand: a path that cannot be opened, a read error
-// after some bytes, a disk that fills after some bytes, a rename that fails, a source that
-// something else changes between its reading and its deletion.
-class FaultyFileSystem : public FileSystem {
- public:
-  fs::path unopenable;
-  fs::path unreadable;
-  uint64_t readable_bytes = 0;      // of `unreadable`, before the error
-  uint64_t disk_room = UINT64_MAX;  // bytes all outputs together may write
-  bool fail_commit = false;
-  std::function<void(const fs::path&)> before_remove;  // runs just before a source is deleted
-
-  std::unique_ptr<InputFile> open_input(const fs::path& path) override {
-    if (path == unopenable) throw EInOutError("Cannot open file " + path.string());
-    auto file = LocalFileSystem::instance().open_input(path);
-    if (path != unreadable) return file;
-    return std::make_unique<FailingInput>(std::move(file), readable_bytes, path);
-  }
-
-  std::unique_ptr<OutputFile> create_output(const fs::path& target) override {
-    return std::make_unique<LimitedOutput>(LocalFileSystem::instance().create_output(target), *this, target);
-  }
-
-  bool remove_file(const fs::path& path, const FileIdentity& read) noexcept override {
-    if (before_remove) before_remove(path);
-    return LocalFileSystem::instance().remove_file(path, read);
-  }
-
- private:
-  class FailingInput : public InputFile {
-   public:
-    FailingInput(std::unique_ptr<InputFile> file, uint64_t readable, fs::path path)
-        : file_(std::move(file)), left_(readable), path_(std::move(path)) {}
-    uint64_t size() const override { return file_->size(); }
-    FileIdentity identity() const override { return file_->identity(); }
-    std::size_t read(std::span<uint8_t> buffer) override {
-      if (left_ == 0) throw EInOutError("I/O error reading " + path_.string());
-      const std::size_t n = file_->read(buffer.first(std::min<uint64_t>(buffer.size(), left_)));
-      left_ -= n;
-      return n;
-    }
-
-   private:
-    std::unique_ptr<InputFile> file_;
-    uint64_t left_;
-    fs::path path_;
-  };
-
-  class LimitedOutput : public OutputFile {
-   public:
-    LimitedOutput(std::unique_ptr<OutputFile> file, FaultyFileSystem& owner, fs::path target)
-        : file_(std::move(file)), owner_(owner), target_(std::move(target)) {}
-    void write(std::span<const uint8_t> bytes) override {
-      if (bytes.size() > owner_.disk_room) {
-        file_->write(bytes.first(owner_.disk_room));
-        owner_.disk_room = 0;
-        throw EInOutError("Disk full writing " + target_.string());
-      }
-      owner_.disk_room -= bytes.size();
-      file_->write(bytes);
-    }
-    void commit() override {
-      if (owner_.fail_commit) throw EInOutError("Cannot create file " + target_.string());
-      file_->commit();
-    }
-
-   private:
-    std::unique_ptr<OutputFile> file_;
-    FaultyFileSystem& owner_;
-    fs::path target_;
-  };
-};
 
 template <class Action>
 std::string error_text(Action action) {

@@ -40,66 +40,6 @@ using test::write_file;
 
 const std::string kKey = "power cut key";
 
-// The local file system with faults chosen by count: the n-th write of all outputs together
-// is cut short (half of it written) as on a full disk, or the n-th commit fails; an input
-// path can be made to vanish just before it is opened; targets in one folder cannot be made.
-class CountingFaultyFileSystem : public FileSystem {
- public:
-  uint64_t fail_write = 0;   // 1-based; 0 never
-  uint64_t fail_commit = 0;  // 1-based; 0 never
-  fs::path vanishing;        // removed when the flow opens it
-  fs::path read_only_folder;
-
-  uint64_t writes() const { return writes_; }
-  uint64_t commits() const { return commits_; }
-
-  std::unique_ptr<InputFile> open_input(const fs::path& path) override {
-    if (path == vanishing) fs::remove(path);
-    return LocalFileSystem::instance().open_input(path);
-  }
-  std::unique_ptr<OutputFile> create_output(const fs::path& target) override {
-    if (!read_only_folder.empty() && target.parent_path() == read_only_folder)
-      throw EInOutError("Cannot create file " + target.string());
-    return std::make_unique<Output>(LocalFileSystem::instance().create_output(target), *this, target);
-  }
-  bool remove_file(const fs::path& path, const FileIdentity& read) noexcept override {
-    return LocalFileSystem::instance().remove_file(path, read);
-  }
-
- private:
-  class Output : public OutputFile {
-   public:
-    Output(std::unique_ptr<OutputFile> file, CountingFaultyFileSystem& owner, fs::path target)
-        : file_(std::move(file)), owner_(owner), target_(std::move(target)) {}
-    void write(std::span<const uint8_t> bytes) override {
-      {
-        std::lock_guard lock(owner_.mutex_);
-        if (++owner_.writes_ == owner_.fail_write) {
-          file_->write(bytes.first(bytes.size() / 2));
-          throw EInOutError("Disk full writing " + target_.string());
-        }
-      }
-      file_->write(bytes);
-    }
-    void commit() override {
-      {
-        std::lock_guard lock(owner_.mutex_);
-        if (++owner_.commits_ == owner_.fail_commit) throw EInOutError("I/O error writing " + target_.string());
-      }
-      file_->commit();
-    }
-
-   private:
-    std::unique_ptr<OutputFile> file_;
-    CountingFaultyFileSystem& owner_;
-    fs::path target_;
-  };
-
-  std::mutex mutex_;
-  uint64_t writes_ = 0;
-  uint64_t commits_ = 0;
-};
-
 // A batch: names and contents (compressible, random, empty, larger than one buffer).
 using Batch = std::map<std::string, std::string>;
 
@@ -186,7 +126,7 @@ class FileFaults : public ::testing::TestWithParam<FileDirection> {
 
 TEST_P(FileFaults, DiskFullAtEveryWriteAndEveryCommit) {
   const Batch batch = small_batch();
-  CountingFaultyFileSystem counting;
+  test::FaultyFileSystem counting;
   {
     const fs::path dir = lay_out("count", batch, direction());
     FileBatchOptions options;
@@ -201,8 +141,9 @@ TEST_P(FileFaults, DiskFullAtEveryWriteAndEveryCommit) {
       const std::string context = std::to_string(workers) + " workers, fault at " +
                                   (at_commit ? "commit " + std::to_string(n - counting.writes()) : "write " + std::to_string(n));
       const fs::path dir = lay_out("disk_full", batch, direction());
-      CountingFaultyFileSystem faulty;
+      test::FaultyFileSystem faulty;
       (at_commit ? faulty.fail_commit : faulty.fail_write) = at_commit ? n - counting.writes() : n;
+      faulty.commit_failure = "I/O error writing";
       FileBatchOptions options;
       options.direction = direction();
       options.delete_source = true;
@@ -223,7 +164,7 @@ TEST_P(FileFaults, SourceVanishingBetweenListingAndReading) {
   for (std::size_t vanish = 0; vanish < batch.size(); ++vanish) {
     const fs::path dir = lay_out("vanish", batch, direction());
     const std::vector<fs::path> files = inputs(dir, batch, direction());
-    CountingFaultyFileSystem faulty;
+    test::FaultyFileSystem faulty;
     faulty.vanishing = files[vanish];
     FileBatchOptions options;
     options.direction = direction();
@@ -243,7 +184,7 @@ TEST_P(FileFaults, ReadOnlyTargetFolder) {
   const Batch batch = small_batch();
   const fs::path dir = lay_out("read_only", batch, direction());
   const std::vector<fs::path> files = inputs(dir, batch, direction());
-  CountingFaultyFileSystem faulty;
+  test::FaultyFileSystem faulty;
   faulty.read_only_folder = dir;
   FileBatchOptions options;
   options.direction = direction();
