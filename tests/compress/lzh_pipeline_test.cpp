@@ -8,12 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -21,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../platform/watchdog.h"
 #include "lzh_test_streams.h"
 
 namespace kestrel {
@@ -29,36 +26,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using lzh::LzhEncoder;
 
-// Ends the test program when a case runs far longer than it can: a hang becomes a failure
-// instead of a stuck test run.
-class Watchdog {
- public:
-  Watchdog() : thread_([this] { watch(); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    done_changed_.notify_one();
-    thread_.join();
-  }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-
- private:
-  void watch() {
-    std::unique_lock lock(mutex_);
-    if (!done_changed_.wait_for(lock, std::chrono::minutes(2), [&] { return done_; })) {
-      std::fprintf(stderr, "watchdog: the case has not ended after 2 minutes (a hang)\n");
-      std::abort();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable done_changed_;
-  bool done_ = false;
-  std::thread thread_;
-};
+using test::Watchdog;
 
 Bytes read_vector(const std::string& name) {
   std::ifstream in(std::string(KESTREL_SOURCE_DIR) + "/tests/vectors/streams/" + name, std::ios::binary);
@@ -230,8 +198,9 @@ class FaultySource : public ByteSource {
   int refills_ = 0;
 };
 
-// Collects through a small buffer and throws at its fail_at-th drain (counting from 0), after
-// waiting (if asked) until the source has handed out `wait_for_source` bytes.
+// Collects through a small buffer and throws at its fail_at-th drain (counting from 0). Given
+// a source, its first drain first waits until that has handed out `wait_for_source` bytes, and
+// a little longer: time for a match finder that did not wait for room to overwrite a block.
 class FaultySink : public ByteSink {
  public:
   explicit FaultySink(int fail_at, const FaultySource* source = nullptr, std::size_t wait_for_source = 0)
@@ -251,10 +220,11 @@ class FaultySink : public ByteSink {
  protected:
   void drain() override {
     writers.insert(std::this_thread::get_id());
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (drains_ == 0 && source_ && source_->handed_out < wait_for_source_ && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (drains_ == 0 && source_) std::this_thread::sleep_for(std::chrono::milliseconds(30));
     if (drains_++ == fail_at_) {
-      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (source_ && source_->handed_out < wait_for_source_ && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       thrown = next_serial++;
       throw InjectedFault(thrown);
     }
@@ -321,6 +291,18 @@ TEST(LzhPipeline, FaultsAtRandomPointsAreRethrownOnce) {
       EXPECT_NE(caught, 0);
     }
   }
+}
+
+// The coder stalls until the match finder has filled the ring, then goes on: no block is
+// overwritten before it is coded.
+TEST(LzhPipeline, SlowSinkFillsTheRing) {
+  Watchdog watchdog;
+  const Bytes input = random_bytes(200000, 8);  // no two blocks of tokens alike
+  FaultySource source(input, 64, -1);
+  FaultySink sink(-1, &source, LzhEncoder::kTokensPerBlock * LzhEncoder::kBlocksInFlight);
+  EXPECT_EQ(encode_faulty(source, sink, 2), 0);
+  sink.flush();
+  EXPECT_EQ(sink.bytes, encode(input, 1));
 }
 
 // The sink fails while the match finder waits for room (the ring is full), and the source
