@@ -32,10 +32,10 @@ struct LzhDecodeStats {
 class TLZH {
  public:
   // Compresses the source up to its end into the sink; returns the number of bytes read.
-  // With threads >= 2 the Huffman coder runs on a second thread beside the match finder,
-  // for the same bytes: the source is then read on the calling thread and the sink written
-  // on the second one, each from that thread alone; an exception from either is rethrown
-  // here, once, after the second thread has ended.
+  // With threads >= 2 (two are used at most) the Huffman coder runs on a second thread beside
+  // the match finder, for the same bytes: the source is then read on the calling thread and
+  // the sink written on the second one, each from that thread alone; an exception from either
+  // is rethrown here, once, after the second thread has ended.
   uint32_t Encode(ByteSource& source, ByteSink& sink, unsigned threads = 1);
 
   // Decodes `count` bytes into the sink. On any input: never reads or writes outside its own
