@@ -286,7 +286,7 @@ void LzhEncoder::remove(int p) {
   parent_[p] = kEmpty;
 }
 
-void LzhEncoder::reset() {
+inline void LzhEncoder::reset() {
   for (int i = kTreeRoots; i < kTreeRoots + 256; ++i) child_[i][1] = kEmpty;
   for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
   std::fill(std::begin(greatest_), std::end(greatest_), kEmpty);
