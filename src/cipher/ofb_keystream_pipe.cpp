@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 namespace kestrel {
@@ -15,6 +16,7 @@ OfbKeystreamPipe::OfbKeystreamPipe(std::string_view key, std::string_view iv)
     producer_ = std::thread([this] { produce(); });
   } catch (const std::system_error&) {
     // No second thread: next_chunk() makes each chunk when it is needed.
+  } catch (const std::bad_alloc&) {
   }
 }
 

@@ -448,6 +448,8 @@ uint32_t LzhEncoder::run_pipelined(ByteSource& source, ByteSink& sink) {
     });
   } catch (const std::system_error&) {
     return run(source, sink);
+  } catch (const std::bad_alloc&) {
+    return run(source, sink);
   }
   std::exception_ptr finder_error;
   uint32_t text_size = 0;
