@@ -1,6 +1,7 @@
 // LZH against zlib level 6 on a mixed corpus: the file named by KESTREL_CORPUS (make one with
 // /work/shared/bench/make-corpus), or else an 8 MiB synthetic mix of text, binary-like records
-// and noise. Prints the compressed sizes and the two ratios.
+// and noise. Prints the compressed sizes and the two ratios, and the encoder on two threads
+// against itself on one (wall time, the same bytes).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -73,11 +74,11 @@ class FixedSink : public kestrel::ByteSink {
   Bytes& out_;
 };
 
-Bytes lzh_compress(const Bytes& input) {
+Bytes lzh_compress(const Bytes& input, unsigned threads = 1) {
   kestrel::test::MemoryByteSource source(input, 32768);  // 32 KiB pieces, as the component serves them
   kestrel::test::MemoryByteSink sink;
   sink.bytes.reserve(input.size() / 2);
-  kestrel::TLZH().Encode(source, sink);
+  kestrel::TLZH().Encode(source, sink, threads);
   sink.flush();
   return sink.bytes;
 }
@@ -117,6 +118,15 @@ void BM_LzhCompress(benchmark::State& state) {
   state.counters["compressed"] = static_cast<double>(lzh_body().size());
 }
 
+// The same encode on 1 or 2 threads, timed by the clock on the wall.
+void BM_LzhEncodeThreads(benchmark::State& state) {
+  const Bytes& input = corpus();
+  const auto threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(lzh_compress(input, threads).size());
+  if (lzh_compress(input, threads) != lzh_body()) state.SkipWithError("the encoders' bytes differ");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
 void BM_Zlib6Compress(benchmark::State& state) {
   const Bytes& input = corpus();
   for (auto _ : state) benchmark::DoNotOptimize(zlib_compress(input).size());
@@ -153,11 +163,14 @@ void BM_ZlibInflate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LzhCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhEncodeThreads)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zlib6Compress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzhDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 
 KESTREL_BENCH_RATIO("lzh_compress_vs_zlib6", "BM_LzhCompress", "BM_Zlib6Compress");
 KESTREL_BENCH_RATIO("lzh_decompress_vs_inflate", "BM_LzhDecompress", "BM_ZlibInflate");
+KESTREL_BENCH_WALL_RATIO("lzh_encode_pipeline_speedup", "BM_LzhEncodeThreads/2/real_time",
+                         "BM_LzhEncodeThreads/1/real_time");
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 struct Comparison {
   std::string what, ours, reference;
+  Clock clock;
 };
 
 std::vector<Comparison>& comparisons() {
@@ -33,10 +34,11 @@ std::vector<Share>& shares() {
 }
 
 // Console output as usual (colour only on a terminal, so `grep ^ratio` works on a pipe), plus
-// the CPU time per iteration of every run, by name. CPU time keeps the ratios steady when the
-// machine is busy with other work; every compared benchmark is single-threaded. With
-// repetitions (scripts/bench asks for them, interleaved at random) the fastest repetition of
-// each counts: the least disturbed measure of both sides alike.
+// the CPU and wall time per iteration of every run, by name. CPU time keeps the ratios steady
+// when the machine is busy with other work, and serves every single-threaded comparison; one
+// that spreads work over threads has only wall time to show for it. With repetitions
+// (scripts/bench asks for them, interleaved at random) the fastest repetition of each counts:
+// the least disturbed measure of both sides alike.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   CollectingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -44,19 +46,26 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        // The adjusted time is in the benchmark's display unit; seconds make any two comparable.
-        const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        const auto [it, first] = seconds_per_iteration.try_emplace(run.benchmark_name(), seconds);
-        if (!first) it->second = std::min(it->second, seconds);
+        // The adjusted times are in the benchmark's display unit; seconds make any two comparable.
+        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        keep_fastest(cpu_seconds, run.benchmark_name(), run.GetAdjustedCPUTime() / unit);
+        keep_fastest(wall_seconds, run.benchmark_name(), run.GetAdjustedRealTime() / unit);
       }
   }
-  std::map<std::string, double> seconds_per_iteration;
+  std::map<std::string, double> cpu_seconds;   // per iteration
+  std::map<std::string, double> wall_seconds;
+
+ private:
+  static void keep_fastest(std::map<std::string, double>& times, const std::string& name, double seconds) {
+    const auto [it, first] = times.try_emplace(name, seconds);
+    if (!first) it->second = std::min(it->second, seconds);
+  }
 };
 
 }  // namespace
 
-bool compare(const std::string& what, const std::string& ours, const std::string& reference) {
-  comparisons().push_back({what, ours, reference});
+bool compare(const std::string& what, const std::string& ours, const std::string& reference, Clock clock) {
+  comparisons().push_back({what, ours, reference, clock});
   return true;
 }
 
@@ -74,15 +83,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   for (const auto& c : kestrel::bench::comparisons()) {
-    const auto ours = reporter.seconds_per_iteration.find(c.ours);
-    const auto reference = reporter.seconds_per_iteration.find(c.reference);
-    if (ours == reporter.seconds_per_iteration.end() || reference == reporter.seconds_per_iteration.end()) continue;
+    const auto& times = c.clock == kestrel::bench::Clock::Wall ? reporter.wall_seconds : reporter.cpu_seconds;
+    const auto ours = times.find(c.ours);
+    const auto reference = times.find(c.reference);
+    if (ours == times.end() || reference == times.end()) continue;
     std::printf("ratio %s %.3f\n", c.what.c_str(), reference->second / ours->second);
   }
   for (const auto& s : kestrel::bench::shares()) {
-    const auto part = reporter.seconds_per_iteration.find(s.part);
-    const auto whole = reporter.seconds_per_iteration.find(s.whole);
-    if (part == reporter.seconds_per_iteration.end() || whole == reporter.seconds_per_iteration.end()) continue;
+    const auto part = reporter.cpu_seconds.find(s.part);
+    const auto whole = reporter.cpu_seconds.find(s.whole);
+    if (part == reporter.cpu_seconds.end() || whole == reporter.cpu_seconds.end()) continue;
     std::printf("share %s %.3f (%.1f us of %.1f us)\n", s.what.c_str(), part->second / whole->second,
                 part->second * 1e6, whole->second * 1e6);
   }

@@ -21,8 +21,9 @@ std::unique_ptr<Tables> obtain_tables() {
 
 }  // namespace
 
-uint32_t TLZH::Encode(ByteSource& source, ByteSink& sink) {
-  return obtain_tables<lzh::LzhEncoder>()->run(source, sink);
+uint32_t TLZH::Encode(ByteSource& source, ByteSink& sink, unsigned threads) {
+  const auto encoder = obtain_tables<lzh::LzhEncoder>();
+  return threads >= 2 ? encoder->run_pipelined(source, sink) : encoder->run(source, sink);
 }
 
 LzhDecodeStats TLZH::Decode(uint32_t count, ByteSource& source, ByteSink& sink) {

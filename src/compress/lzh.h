@@ -25,13 +25,18 @@ struct LzhDecodeStats {
   bool ran_past_end = false;   // some consumed bit lay beyond the end of the source (read as 0)
 };
 
-// Each call obtains its tables (about 52 KB to encode, 10 KB to decode), starts from the same
-// fixed state and releases them on every path; ElzhException "LZH : Cannot get memory for
-// dictionary tables" if they cannot be obtained. Neither call flushes the sink.
+// Each call obtains its tables (about 52 KB to encode, 10 KB to decode; an encode on two
+// threads adds 128 KB of tokens in flight), starts from the same fixed state and releases them
+// on every path; ElzhException "LZH : Cannot get memory for dictionary tables" if they cannot
+// be obtained. Neither call flushes the sink.
 class TLZH {
  public:
   // Compresses the source up to its end into the sink; returns the number of bytes read.
-  uint32_t Encode(ByteSource& source, ByteSink& sink);
+  // With threads >= 2 (two are used at most) the Huffman coder runs on a second thread beside
+  // the match finder, for the same bytes: the source is then read on the calling thread and
+  // the sink written on the second one, each from that thread alone; an exception from either
+  // is rethrown here, once, after the second thread has ended.
+  uint32_t Encode(ByteSource& source, ByteSink& sink, unsigned threads = 1);
 
   // Decodes `count` bytes into the sink. On any input: never reads or writes outside its own
   // tables, sends at most `count` bytes (a damaged stream's last match is cut there), and

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
 
 #include "compress/lzh_code_writer.h"
+#include "platform/block_ring.h"
 #include "platform/secure_memory.h"
 
 namespace kestrel::lzh {
@@ -290,9 +297,7 @@ LzhEncoder::~LzhEncoder() {
   huffman_.wipe();
 }
 
-uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
-  LzhCodeWriter out(sink);
-  huffman_.start();
+inline void LzhEncoder::reset() {
   for (int i = kTreeRoots; i < kTreeRoots + 256; ++i) child_[i][1] = kEmpty;
   for (int i = 0; i < kWindow; ++i) parent_[i] = kEmpty;
   std::fill(std::begin(greatest_), std::end(greatest_), kEmpty);
@@ -304,7 +309,11 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
   // on the input alone.
   std::memset(text_, ' ', kStart);
   std::memset(text_ + kStart, 0, sizeof text_ - kStart);
+}
 
+template <typename Emit>
+uint32_t LzhEncoder::parse(ByteSource& source, Emit& emit) {
+  reset();
   int s = 0;
   int r = kStart;
   int len = 0;
@@ -318,10 +327,9 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
     if (match_length_ > len) match_length_ = len;
     if (match_length_ <= kThreshold) {
       match_length_ = 1;
-      out.put_symbol(huffman_, text_[r]);
+      emit.literal(text_[r]);
     } else {
-      out.put_symbol(huffman_, kFirstLengthSymbol + match_length_);
-      out.put_position(match_position_);
+      emit.match(match_length_, match_position_);
     }
     const int last = match_length_;
     int i = 0;
@@ -341,8 +349,133 @@ uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
       if (--len != 0) insert(r, i + 1 == last);
     }
   } while (len > 0);
+  return text_size;
+}
 
+namespace {
+
+// Codes each token as soon as it is found: the one-thread encoder.
+class DirectCoder {
+ public:
+  DirectCoder(LzhCodeWriter& out, LzhHuffman& huffman) : out_(out), huffman_(huffman) {}
+  void literal(uint8_t byte) { out_.put_symbol(huffman_, byte); }
+  void match(int length, int position) {
+    out_.put_symbol(huffman_, kFirstLengthSymbol + length);
+    out_.put_position(position);
+  }
+
+ private:
+  LzhCodeWriter& out_;
+  LzhHuffman& huffman_;
+};
+
+// A token in the ring: the symbol in the low half, a match's position in the high half.
+using Token = uint32_t;
+using TokenRing = BlockRing<Token>;
+
+// The match finder's end of the ring: fills a block, hands it over, waits for a free one.
+class TokenWriter {
+ public:
+  // Thrown out of the match finder when the coder has stopped the ring.
+  struct Stopped {};
+
+  explicit TokenWriter(TokenRing& ring) : ring_(ring) {}
+  void literal(uint8_t byte) { put(byte); }
+  void match(int length, int position) {
+    put(static_cast<Token>(kFirstLengthSymbol + length) | static_cast<Token>(position) << 16);
+  }
+  // Hands over the last, partial block and closes the ring.
+  void finish() {
+    if (pos_ != begin_) ring_.publish(static_cast<std::size_t>(pos_ - begin_));
+    ring_.close();
+  }
+
+ private:
+  void put(Token token) {
+    if (pos_ == end_) next_block();
+    *pos_++ = token;
+  }
+  void next_block() {
+    if (pos_ != begin_) ring_.publish(static_cast<std::size_t>(pos_ - begin_));
+    const std::span<Token> block = ring_.wait_free();
+    if (block.empty()) throw Stopped{};
+    begin_ = pos_ = block.data();
+    end_ = begin_ + block.size();
+  }
+
+  TokenRing& ring_;
+  Token* begin_ = nullptr;
+  Token* pos_ = nullptr;
+  Token* end_ = nullptr;
+};
+
+// The coder's end of the ring, on the second thread: codes every block until the ring is
+// closed and empty (then ends the bit stream) or stopped (then leaves it unfinished).
+void code_tokens(TokenRing& ring, LzhHuffman& huffman, ByteSink& sink) {
+  LzhCodeWriter out(sink);
+  huffman.start();
+  for (;;) {
+    const std::span<const Token> block = ring.wait_filled();
+    if (block.empty()) break;
+    for (const Token token : block) {
+      const int symbol = static_cast<int>(token & 0xFFFF);
+      out.put_symbol(huffman, symbol);
+      if (symbol >= 256) out.put_position(static_cast<int>(token >> 16));
+    }
+    ring.release();
+  }
+  if (!ring.stopped()) out.finish();
+}
+
+}  // namespace
+
+uint32_t LzhEncoder::run(ByteSource& source, ByteSink& sink) {
+  LzhCodeWriter out(sink);
+  huffman_.start();
+  DirectCoder coder(out, huffman_);
+  const uint32_t text_size = parse(source, coder);
   out.finish();
+  return text_size;
+}
+
+uint32_t LzhEncoder::run_pipelined(ByteSource& source, ByteSink& sink) {
+  std::optional<TokenRing> ring;
+  try {
+    ring.emplace(kBlocksInFlight, kTokensPerBlock);
+  } catch (const std::bad_alloc&) {
+    return run(source, sink);
+  }
+  // Each side records its error only if it was the first to stop the ring; the coder's is
+  // read after the join.
+  std::exception_ptr coder_error;
+  std::thread coder;
+  try {
+    coder = std::thread([&] {
+      try {
+        code_tokens(*ring, huffman_, sink);
+      } catch (...) {
+        if (ring->stop()) coder_error = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return run(source, sink);
+  } catch (const std::bad_alloc&) {
+    return run(source, sink);
+  }
+  std::exception_ptr finder_error;
+  uint32_t text_size = 0;
+  try {
+    TokenWriter tokens(*ring);
+    text_size = parse(source, tokens);
+    tokens.finish();
+  } catch (const TokenWriter::Stopped&) {
+    // The coder failed; its error is the one to report.
+  } catch (...) {
+    if (ring->stop()) finder_error = std::current_exception();
+  }
+  coder.join();
+  if (finder_error) std::rethrow_exception(finder_error);
+  if (coder_error) std::rethrow_exception(coder_error);
   return text_size;
 }
 

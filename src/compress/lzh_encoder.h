@@ -1,6 +1,10 @@
 // The LZH encoder's working state: the text window, the 256 binary search trees that find the
 // longest (and, among equals, nearest) earlier match, threaded in order, and the adaptive
 // Huffman model. About 52 KB, obtained once per Encode.
+//
+// The work splits at one seam: the match finder turns the input into tokens (a literal byte,
+// or a match length and position), the coder turns tokens into Huffman codes and bits. The
+// output is a function of the token sequence alone, so the two halves may run on two threads.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +27,29 @@ class LzhEncoder {
   // Compresses the whole source into the sink (without flushing it); returns the bytes read.
   uint32_t run(ByteSource& source, ByteSink& sink);
 
+  // The same bytes, on two threads: the match finder on the calling thread, which alone reads
+  // the source, and the coder on a second thread, which alone writes the sink. Tokens pass
+  // between them through a ring of kRingBytes. An exception from either side (the source's,
+  // the sink's) stops both within one block of tokens; the call then rethrows it, the first
+  // one if both sides fail, after the second thread has ended. When the ring cannot be
+  // obtained or no thread started, it runs as run() does.
+  uint32_t run_pipelined(ByteSource& source, ByteSink& sink);
+
+  // Tokens per block and blocks in flight between the two threads.
+  static constexpr std::size_t kTokensPerBlock = 8192;
+  static constexpr std::size_t kBlocksInFlight = 4;
+  static constexpr std::size_t kRingBytes = kTokensPerBlock * kBlocksInFlight * sizeof(uint32_t);
+
  private:
   static constexpr uint16_t kEmpty = kWindow;    // a missing node in the trees
   static constexpr int kTreeRoots = kWindow + 1;
+
+  // Empties the trees and fills the window as every run starts.
+  void reset();
+  // Finds the matches of the whole source and passes them to `emit` in order (literal(byte)
+  // or match(length, position)); returns the bytes read.
+  template <typename Emit>
+  uint32_t parse(ByteSource& source, Emit& emit);
 
   // Adds the string at r to its tree; sets the match when need_match (the caller uses only
   // the match of the string it codes next).
