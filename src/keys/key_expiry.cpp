@@ -12,7 +12,13 @@ namespace {
 
 int parse_part(std::string_view text, std::size_t position) {
   const std::string_view part = position < text.size() ? text.substr(position, 2) : std::string_view();
-  const auto not_a_number = [&] { return EConvertError("'" + std::string(part) + "' is not a valid integer value"); };
+  const auto not_a_number = [&] {
+    // Appended piece by piece: "'" + std::string(...) trips a false -Wrestrict in g++ 12 at -O3.
+    std::string text(1, '\'');
+    text.append(part);
+    text += "' is not a valid integer value";
+    return EConvertError(text);
+  };
   // A masked edit shows an unfilled digit as a blank, before or after the one typed.
   const std::size_t first = part.find_first_not_of(' ');
   if (first == std::string_view::npos) throw not_a_number();
