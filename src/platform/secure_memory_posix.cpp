@@ -1,3 +1,4 @@
+// Wiping by memset behind a compiler barrier, which keeps the stores.
 #include "platform/secure_memory.h"
 
 #include <cstring>
