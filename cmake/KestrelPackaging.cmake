@@ -1,11 +1,28 @@
-# What `cmake --install` puts in place besides the programs, and the Debian package (cpack).
+# What `cmake --install` puts in place besides the programs, and the package (cpack): a Debian
+# package, or for Windows a zip.
 include(GNUInstallDirs)
+
+if(WIN32)
+  # A Windows program keeps its files beside it: the zip holds one folder with the program,
+  # the user guide and a short README (CR LF, for Notepad).
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.html DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt.in ${PROJECT_BINARY_DIR}/README.txt NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME kestrelcode-cli)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME kestrelcode-cli-${PROJECT_VERSION}-win64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 
 if(KESTREL_BUILD_APP)
   install(FILES ${PROJECT_SOURCE_DIR}/data/kestrelcode.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/data/kestrelcode.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
+
 # Beside the data, not under doc/: minimal systems drop /usr/share/doc, and Help > Info opens it.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.html DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrelcode)
 

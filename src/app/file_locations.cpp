@@ -1,18 +1,14 @@
 #include "file_locations.h"
 
+#include "platform/desktop_environment.h"
+
 #include <QDir>
 #include <QMimeData>
 #include <QUrl>
 
 namespace kestrel::app {
 
-QString dialog_start_folder() {
-#ifdef _WIN32
-  return QDir::rootPath();
-#else
-  return QDir::homePath();
-#endif
-}
+QString dialog_start_folder() { return file_dialogs_start_at_root() ? QDir::rootPath() : QDir::homePath(); }
 
 QStringList dropped_local_files(const QMimeData* data) {
   QStringList paths;

@@ -14,6 +14,7 @@
 #include "signature_dialog.h"
 #include "splash_window.h"
 #include "only_open_once.h"
+#include "platform/desktop_environment.h"
 #include "qt_shell.h"
 #include "screenshot_tour.h"
 
@@ -24,23 +25,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-
-// Without a display Qt would abort; say what to use instead.
-bool display_available() {
-#ifdef _WIN32
-  return true;
-#else
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  return (platform != nullptr && *platform != '\0') || std::getenv("DISPLAY") != nullptr ||
-         std::getenv("WAYLAND_DISPLAY") != nullptr;
-#endif
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (!display_available()) {
+  // Without a display Qt would abort; say what to use instead.
+  if (!kestrel::graphical_display_available()) {
     std::fprintf(stderr,
                  "kestrelcode: no graphical display found (DISPLAY is not set).\n"
                  "Run it inside a desktop session, or use the command-line program: kestrelcode-cli --help\n");

@@ -8,6 +8,7 @@
 #include "keys/key_db.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "platform/secure_memory.h"
 #include "platform/text_file.h"
 #include "qt_text.h"
@@ -359,7 +360,7 @@ void TForm1::FormShow() {
   if (dialogs_.splash) dialogs_.splash->exec();
   RefillKeyBox();
   set_status(QStringLiteral("Idle..."));
-  StartDir = working_folder_.string();
+  StartDir = text_of_path(working_folder_);
   refuse_floppy_drive();
   Memo1->setFocus();
 }

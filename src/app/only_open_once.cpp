@@ -1,5 +1,7 @@
 #include "only_open_once.h"
 
+#include "platform/desktop_environment.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -48,11 +50,8 @@ bool TOnlyOpenOnce::Loaded() {
 
   lock_ = std::make_unique<QLockFile>(path_of(QStringLiteral(".lock")));
   lock_->setStaleLockTime(0);  // a running copy's lock never ages out; only a dead one's is stale
-#ifdef _WIN32
-  const QString socket_name = UniqueString;  // a pipe name, not a path
-#else
-  const QString socket_name = path_of(QStringLiteral(".socket"));
-#endif
+  // A socket file beside the lock, or on Windows a pipe's name.
+  const QString socket_name = local_servers_are_files() ? path_of(QStringLiteral(".socket")) : UniqueString;
 
   if (!lock_->tryLock(0)) {
     lock_.reset();

@@ -5,6 +5,7 @@
 #include "default_handler.h"
 #include "keys/key_file.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "qt_text.h"
 #include "secret_text.h"
 
@@ -78,7 +79,7 @@ void TForm3::fill_file_list() {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = text_of_path(entry.path().filename());
     std::error_code kind_error;
     if (entry.is_regular_file(kind_error) && name.size() > 4 && name.ends_with(".sec")) names.push_back(name);
   }
@@ -111,9 +112,9 @@ void TForm3::WMClick() {
 void TForm3::PassFileDblClick() {
   const QListWidgetItem* item = PassFile->currentItem();
   if (item == nullptr) return;
-  const std::filesystem::path file = folder_ / item->data(Qt::UserRole).toByteArray().toStdString();
+  const std::filesystem::path file = folder_ / path_of_text(item->data(Qt::UserRole).toByteArray().toStdString());
   std::optional<std::string> line = read_first_line(file, kMaxKeyFileLine);
-  if (!line) throw EInOutError("The first line of " + file.string() + " is longer than 64 KiB: not a passphrase file");
+  if (!line) throw EInOutError("The first line of " + text_of_path(file) + " is longer than 64 KiB: not a passphrase file");
   const WipedOnExit wipe_line(*line);
   answer_.file_line.emplace(*line);
   set_secret(*Edit1, to_qstring(*line));

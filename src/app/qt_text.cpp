@@ -1,9 +1,10 @@
 #include "qt_text.h"
 
 #include "platform/lossless_text.h"
+#include "platform/path_text.h"
 #include "secret_text.h"
 
-#include <QFile>
+#include <QList>
 
 #include <algorithm>
 #include <iterator>
@@ -54,20 +55,9 @@ std::string to_bytes(const QString& text) {
   return encode_lossless(utf32);
 }
 
-std::filesystem::path to_path(const QString& file_name) {
-#ifdef _WIN32
-  return std::filesystem::path(file_name.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(file_name).toStdString());
-#endif
-}
+// Qt 6 names files in UTF-8 on POSIX systems, as the platform's names are on every system.
+std::filesystem::path to_path(const QString& file_name) { return path_of_text(file_name.toUtf8().toStdString()); }
 
-QString from_path(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return QString::fromStdWString(path.native());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
+QString from_path(const std::filesystem::path& path) { return QString::fromStdString(text_of_path(path)); }
 
 }  // namespace kestrel::app

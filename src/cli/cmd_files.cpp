@@ -10,6 +10,7 @@
 #include "files/ekc_texts.h"
 #include "files/file_batch.h"
 #include "platform/interrupt.h"
+#include "platform/path_text.h"
 #include "platform/secure_memory.h"
 #include "platform/terminal.h"
 
@@ -32,7 +33,7 @@ class ProgressBar {
   explicit ProgressBar(const std::vector<std::filesystem::path>& files) : files_(files) {}
 
   void file_started(std::size_t index) {
-    name_ = shown_name(files_[index].filename().string());
+    name_ = shown_name(text_of_path(files_[index].filename()));
     draw();
   }
 
@@ -95,7 +96,8 @@ struct FilesCommand {
       if (confirm.get() != key.get()) return refuse(ekc_text::kInvalidConfirmKey);
     }
 
-    const std::vector<std::filesystem::path> paths(files.begin(), files.end());
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& file : files) paths.push_back(path_of_text(file));
     FileBatchOptions options;
     options.direction = direction;
     options.delete_source = delete_source;

@@ -4,6 +4,7 @@
 #include "cli/terminal_text.h"
 #include "keys/key_db.h"
 #include "keys/key_manager.h"
+#include "platform/path_text.h"
 
 #include <iostream>
 
@@ -27,7 +28,7 @@ struct Keys {
     }
     const std::ptrdiff_t position = static_cast<std::ptrdiff_t>(number) - 1;
     KeyOutcome outcome;
-    if (add->parsed()) outcome = add_public_key(kPublicKeysFile, file);
+    if (add->parsed()) outcome = add_public_key(kPublicKeysFile, path_of_text(file));
     else if (export_key->parsed()) outcome = export_public_key(kPublicKeysFile, position, ".");
     else outcome = delete_public_key(kPublicKeysFile, position);
     if (!outcome.ok()) return refuse(outcome.refusal);

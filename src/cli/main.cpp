@@ -3,11 +3,15 @@
 
 #include "cli/terminal_text.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
+#include "platform/program_start.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace kestrel::cli {
 
@@ -20,6 +24,12 @@ int refuse(std::string_view text) {
 
 int main(int argc, char** argv) {
   using namespace kestrel::cli;
+  // Bytes in and out unchanged (message blocks end their lines in CR LF, decrypted text in
+  // LF), and the arguments as UTF-8 on every system.
+  kestrel::use_binary_standard_streams();
+  std::vector<std::string> arguments = kestrel::program_arguments(argc, argv);
+  std::vector<char*> argument_pointers;
+  for (std::string& argument : arguments) argument_pointers.push_back(argument.data());
   CLI::App app{"Kestrelcode " KESTREL_VERSION " - message and file encryption from the command line"};
   app.name("kestrelcode-cli");
   app.set_version_flag("--version", "kestrelcode-cli " KESTREL_VERSION);
@@ -45,14 +55,14 @@ int main(int argc, char** argv) {
   };
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argument_pointers.size()), argument_pointers.data());
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitUsage;
   }
 
   try {
-    if (!directory.empty()) std::filesystem::current_path(directory);
+    if (!directory.empty()) std::filesystem::current_path(kestrel::path_of_text(directory));
     for (const Command& command : commands)
       if (command.subcommand->parsed()) return command.run();
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "cli/passphrase_input.h"
 
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "platform/raw_input.h"
 #include "platform/secure_memory.h"
 #include "platform/terminal.h"
@@ -72,7 +73,7 @@ void PassphraseInput::add_options(CLI::App& command) {
 std::string PassphraseInput::read(const std::string& prompt) const {
   if (!file_.empty()) {
     // Read here rather than through a stream: a stream's buffer would keep a copy.
-    RawInput file{std::filesystem::path(file_)};
+    RawInput file{path_of_text(file_)};
     return read_line(file, "I/O error reading " + file_,
                      "The first line of " + file_ + " is longer than 64 KiB: not a passphrase file");
   }

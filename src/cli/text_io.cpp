@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/path_text.h"
 #include "platform/regular_file.h"
 #include "platform/secure_memory.h"
 #include "platform/text_file.h"
@@ -13,7 +14,7 @@
 namespace kestrel::cli {
 
 std::vector<std::string> read_input_lines(const std::string& in) {
-  if (!in.empty() && in != "-") return read_text_lines(in);
+  if (!in.empty() && in != "-") return read_text_lines(path_of_text(in));
   // A pipe has no size to check first: read up to one byte past the cap, so that an endless
   // input (such as /dev/zero) stops there.
   std::string bytes;
@@ -34,7 +35,7 @@ void write_output_lines(const std::string& out, const std::vector<std::string>& 
     text += line_end;
   }
   if (!out.empty() && out != "-") {
-    write_file_atomically(out, text);
+    write_file_atomically(path_of_text(out), text);
     return;
   }
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)

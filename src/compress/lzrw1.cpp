@@ -5,6 +5,7 @@
 #include "compress/lzr.h"
 #include "platform/byte_stream.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/regular_file.h"
 #include "platform/secure_memory.h"
 
@@ -50,7 +51,7 @@ Buffer buffer_or_throw(const char* text) {
 // leaves the stream closed, for the caller's own text.
 void open_file_stream(std::optional<FileStream>& file, const std::string& path) {
   try {
-    file.emplace(path);
+    file.emplace(path_of_text(path));
   } catch (const ENotRegularFile& refusal) {
     throw ELzrw1Exception(refusal.what());
   }
@@ -187,7 +188,7 @@ void Tlzrw1::OpenChannels(Job& job) {
   if (!job.in_file->is_open())
     throw ELzrw1Exception("Lzrw1 (de)compression : Failed to open input file : " + InputFile);
   try {
-    job.out_file = create_output_file(OutputFile);
+    job.out_file = create_output_file(path_of_text(OutputFile));
   } catch (const EInOutError&) {
     throw ELzrw1Exception("Lzrw1 (de)compression : Failed to open output file : " + OutputFile);
   }
@@ -237,7 +238,7 @@ int64_t Tlzrw1::Compress() {
     // An existing file that cannot be opened is reported by OpenChannels.
     std::error_code error;
     const int64_t size = job.in_file->is_open() ? job.in_file->size()
-                                                    : static_cast<int64_t>(std::filesystem::file_size(InputFile, error));
+                                                    : static_cast<int64_t>(std::filesystem::file_size(path_of_text(InputFile), error));
     if (error || size < 0 || size > kLargest)
       throw ELzrw1Exception("Lzrw1 compression : Failed to obtain the size of : " + InputFile);
     job.original_size = size;
@@ -385,7 +386,7 @@ TCompressMode Tlzrw1::Advise() {
     open_file_stream(file, InputFile);
     // An existing file that cannot be opened is reported just below.
     std::error_code error;
-    size = file->is_open() ? file->size() : static_cast<int64_t>(std::filesystem::file_size(InputFile, error));
+    size = file->is_open() ? file->size() : static_cast<int64_t>(std::filesystem::file_size(path_of_text(InputFile), error));
     if (error || size < 0) throw ELzrw1Exception("Lzrw1 advise : can not get the size of : " + InputFile);
   }
 

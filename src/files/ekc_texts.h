@@ -2,6 +2,7 @@
 // that carry them. Texts the desktop program has always shown are kept letter for letter.
 #pragma once
 #include "platform/exception.h"
+#include "platform/path_text.h"
 
 #include <filesystem>
 #include <string>
@@ -30,7 +31,7 @@ class EWrongKey : public Exception {
 class EFileRefused : public Exception {
  public:
   EFileRefused(const std::filesystem::path& path, const std::string& reason)
-      : Exception(path.string() + " : " + reason) {}
+      : Exception(text_of_path(path) + " : " + reason) {}
 };
 
 // The run was cancelled; the file in progress got no output and kept its source.
@@ -57,7 +58,7 @@ inline constexpr const char* kSourceKept = "changed after it was read, so it was
 // A source to be deleted that was replaced or written to after it was read: its new content
 // is in no output, so it stays, and the run says so.
 inline std::string source_kept_text(const std::filesystem::path& path) {
-  return path.string() + " : " + ekc_reason::kSourceKept;
+  return text_of_path(path) + " : " + ekc_reason::kSourceKept;
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include "files/ekc_file.h"
 #include "files/ekc_texts.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -21,7 +22,7 @@ std::string identity(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
   if (error) resolved = std::filesystem::absolute(path, error).lexically_normal();
-  return resolved.string();
+  return text_of_path(resolved);
 }
 
 // For each entry, the last earlier entry that touches one of its paths (kNone if none).

@@ -5,6 +5,7 @@
 #include "keys/key_pair.h"
 #include "keys/owner_file_name.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/secure_memory.h"
 #include "platform/secure_random.h"
 
@@ -32,7 +33,7 @@ KeyCreation create_key(const std::filesystem::path& folder, const std::string& o
   secure_wipe(ec.KeySecret);
   KeyCreation created{{}, ec.KeyPublic};
 
-  write_file_atomically(folder / (owner + ".key"), key_file_line(owner, created.public_key));
+  write_file_atomically(folder / path_of_text(owner + ".key"), key_file_line(owner, created.public_key));
   return created;
 }
 
@@ -49,7 +50,7 @@ RandomPassPhrase create_random_passphrase(const std::filesystem::path& folder, c
   if (const char* refusal = owner_name_refusal(owner)) return {refusal, {}};
   RandomPassPhrase made{{}, make_random_passphrase()};
   try {
-    write_file_atomically(folder / (owner + ".sec"), made.passphrase, AtomicFile::Access::OwnerOnly);
+    write_file_atomically(folder / path_of_text(owner + ".sec"), made.passphrase, AtomicFile::Access::OwnerOnly);
   } catch (...) {
     secure_wipe(made.passphrase);
     throw;

@@ -1,5 +1,6 @@
 #include "keys/key_db.h"
 
+#include "platform/regular_file.h"
 #include "platform/text_file.h"
 
 namespace kestrel {
@@ -22,8 +23,9 @@ TKeyRecord TKeyDB::ParseKeyLine(std::string_view line) {
 }
 
 std::vector<std::string> TKeyDB::read_lines_if_present(bool& present) const {
-  std::error_code ec;
-  present = std::filesystem::exists(file_, ec);
+  // Whatever is there is read, and refused if it is no regular file (the C++ library's exists()
+  // does not see a Windows device or pipe).
+  present = identity_of(file_).has_value();
   if (!present) return {};
   return read_text_lines(file_);
 }

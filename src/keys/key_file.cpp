@@ -1,6 +1,7 @@
 #include "keys/key_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/regular_file.h"
 
 namespace kestrel {
@@ -22,7 +23,7 @@ std::optional<std::string> read_first_line(const std::filesystem::path& file, st
   }
   if (end > max_line) return std::nullopt;
   // A line too long says more about such a file than its size, so it is told first.
-  if (in.size() > kMaxDocumentBytes) throw ETooLarge("file " + file.string());
+  if (in.size() > kMaxDocumentBytes) throw ETooLarge("file " + text_of_path(file));
   head.resize(end);
   return head;
 }

@@ -5,6 +5,8 @@
 #include "keys/key_file.h"
 #include "keys/owner_file_name.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
+#include "platform/regular_file.h"
 #include "platform/text_file.h"
 
 #include <algorithm>
@@ -20,8 +22,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> database_lines(const std::filesystem::path& database) {
-  std::error_code ec;
-  if (!std::filesystem::exists(database, ec)) return {};
+  if (!identity_of(database)) return {};
   return read_text_lines(database);
 }
 
@@ -40,9 +41,8 @@ KeyOutcome add_public_key(const std::filesystem::path& database, const std::file
   if (!is_portable_owner_name(record.Owner) || !is_portable_owner_name(trim_blanks(record.Owner)))
     return {kOwnerNotPortable, {}};
 
-  std::error_code ec;
   std::string content;
-  if (std::filesystem::exists(database, ec)) {
+  if (identity_of(database)) {  // whatever is there: a device or pipe is refused by the read
     content = read_file_bytes(database);
     for (const std::string& existing : split_lines(content))
       if (equal_ignoring_case(existing, *line)) return {kKeyAlreadyAdded, {}};
@@ -55,7 +55,7 @@ KeyOutcome add_public_key(const std::filesystem::path& database, const std::file
   content += *line;
   content += "\r\n";
   write_file_atomically(database, content);
-  return {{}, "Public key " + key_file.filename().string() + " sucessfully added to Key Data Base!"};
+  return {{}, "Public key " + text_of_path(key_file.filename()) + " sucessfully added to Key Data Base!"};
 }
 
 KeyOutcome export_public_key(const std::filesystem::path& database, std::ptrdiff_t position,
@@ -65,7 +65,7 @@ KeyOutcome export_public_key(const std::filesystem::path& database, std::ptrdiff
   const std::string& line = lines[static_cast<std::size_t>(position)];
   const std::string owner = trim_blanks(TKeyDB::ParseKeyLine(line).Owner);
   if (const char* refusal = owner_name_refusal(owner)) return {refusal, {}};
-  write_file_atomically(folder / (owner + ".key"), line);
+  write_file_atomically(folder / path_of_text(owner + ".key"), line);
   return {{}, kKeyExported};
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/secure_memory.h"
 
-#include <system_error>
 #include <vector>
 
 namespace kestrel {
@@ -94,10 +93,8 @@ bool remove_if_unchanged(const std::filesystem::path& path, const FileIdentity& 
   const std::optional<FileIdentity> now = identity_of(path);
   if (!now) return true;
   if (*now != read) return false;
-  // POSIX: the file's own read-only mode does not stop this (the folder's does). Windows
-  // refuses a read-only file until that attribute is cleared.
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  // The file's own read-only mode does not stop this (the folder's does).
+  delete_file(path);
   return true;
 }
 

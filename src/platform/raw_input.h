@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/byte_stream.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 
@@ -11,7 +12,8 @@ namespace kestrel {
 
 class RawInput : public ByteSource {
  public:
-  // A descriptor the caller keeps open: standard input, or one the program was handed.
+  // A descriptor the caller keeps open: standard input, or one the program was handed (on
+  // Windows a C runtime descriptor).
   explicit RawInput(int descriptor) noexcept;
   // A file of any kind (a pipe that a shell names will do), closed with the object. Throws
   // EInOutError "Cannot open file <path>".
@@ -27,7 +29,8 @@ class RawInput : public ByteSource {
  private:
   int descriptor_;
   bool owned_;
-  uint8_t byte_ = 0;
+  // The byte read; from a Windows console, the UTF-8 of the character typed.
+  std::array<uint8_t, 4> bytes_{};
 };
 
 }  // namespace kestrel

@@ -18,17 +18,17 @@ RawInput::RawInput(const std::filesystem::path& path)
 }
 
 RawInput::~RawInput() {
-  secure_wipe(&byte_, sizeof byte_);
+  secure_wipe(bytes_.data(), bytes_.size());
   if (owned_) ::close(descriptor_);
 }
 
 bool RawInput::refill() {
   for (;;) {
-    const ssize_t n = ::read(descriptor_, &byte_, 1);
+    const ssize_t n = ::read(descriptor_, bytes_.data(), 1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EInOutError("I/O error reading");
     if (n == 0) return false;
-    pos_ = &byte_;
+    pos_ = bytes_.data();
     end_ = pos_ + 1;
     return true;
   }

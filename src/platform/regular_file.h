@@ -45,6 +45,10 @@ struct FileIdentity {
 // What path names now, following links; nullopt when nothing can be found there.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path) noexcept;
 
+// Deletes the file path names; false when that fails. A read-only file goes too, as POSIX
+// lets it go whenever its folder may be written (Windows refuses it until the flag is off).
+bool delete_file(const std::filesystem::path& path) noexcept;
+
 // A regular file open for reading, closed when destroyed.
 class RegularFile {
  public:

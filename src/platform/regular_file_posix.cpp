@@ -37,6 +37,8 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path) noexc
   return identity_from(info);
 }
 
+bool delete_file(const std::filesystem::path& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
 RegularFile::RegularFile(const std::filesystem::path& path) : path_(path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer (nor a device for its line). Only
   // a regular file is kept, and its reads then block as usual.

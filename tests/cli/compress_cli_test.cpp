@@ -1,5 +1,6 @@
 // kestrelcode-cli compress / decompress, run as the real program: round trips in every mode,
 // a failing decompress (exit 1, the component's text, no output file), and bad usage (exit 2).
+#include "cli/terminal_text.h"
 #include "support/cli_runner.h"
 #include "support/scratch_folder.h"
 
@@ -59,7 +60,9 @@ TEST_F(CompressCli, FailingDecompressLeavesNoOutput) {
   write(path("plain"), "not compressed");
   const CliResult no_header = run({"decompress", path("plain"), path("out")});
   EXPECT_EQ(no_header.status, 1);
-  EXPECT_NE(no_header.err.find(path("plain") + " : Lzrw1 decompression : this file has no valid header !"),
+  // The name as the terminal shows it: a Windows path's backslashes doubled.
+  EXPECT_NE(no_header.err.find(kestrel::cli::inert_text(path("plain")) +
+                               " : Lzrw1 decompression : this file has no valid header !"),
             std::string::npos)
       << no_header.err;
   EXPECT_FALSE(std::filesystem::exists(path("out")));

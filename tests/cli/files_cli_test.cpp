@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef _WIN32
 using kestrel::test::CliOnTerminal;
+#endif
 using kestrel::test::CliOptions;
 using kestrel::test::CliResult;
 using kestrel::test::read_file;
@@ -130,6 +132,9 @@ TEST_F(FilesCliTest, BadUsage) {
 // On a terminal: the key is asked twice for encryption, nothing typed is echoed, and the
 // progress bar is drawn.
 TEST_F(FilesCliTest, OnATerminalTheKeyIsTypedTwiceAndProgressShown) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a pseudo-terminal to type at: POSIX only (the Windows console: WindowsConsole)";
+#else
   write("f", content_of(5));
   // Each prompt in turn gets its answer once the echo is off.
   using Answers = std::vector<std::pair<std::string, std::string>>;
@@ -161,6 +166,7 @@ TEST_F(FilesCliTest, OnATerminalTheKeyIsTypedTwiceAndProgressShown) {
   EXPECT_NE(decrypted.out.find("Decrypt key: "), std::string::npos);
   EXPECT_EQ(decrypted.out.find("Confirm"), std::string::npos);
   EXPECT_TRUE(read_file(dir / "f") == content_of(5));
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "../ec/small_order_points.h"
 #include "../keys/owner_name_cases.h"
 #include "keys/owner_file_name.h"
+#include "platform/path_text.h"
 #include "support/cli_runner.h"
 #include "support/scratch_folder.h"
 
@@ -15,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef _WIN32
 using kestrel::test::CliOnTerminal;
+#endif
 using kestrel::test::CliOptions;
 using kestrel::test::CliResult;
 
@@ -166,6 +169,9 @@ TEST_F(MessagesCliTest, KeysOutsideThePrimeOrderGroupAreRefused) {
 
 // On a terminal keygen asks twice and nothing typed is echoed.
 TEST_F(MessagesCliTest, KeygenOnATerminalAsksTwiceWithoutEcho) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a pseudo-terminal to type at: POSIX only (the Windows console: WindowsConsole)";
+#else
   const auto typed = [&](const std::string& first, const std::string& second) {
     CliOnTerminal program(dir.path(), {"keygen", "Carol"});
     EXPECT_TRUE(program.started());
@@ -188,6 +194,7 @@ TEST_F(MessagesCliTest, KeygenOnATerminalAsksTwiceWithoutEcho) {
   write("carol.pass", "sesame1");
   EXPECT_EQ(read("Carol.key"),
             "Carol;" + run({"pubkey", "Carol", "--passphrase-file", "carol.pass"}).out.substr(0, 44) + ";");
+#endif
 }
 
 TEST_F(MessagesCliTest, PassphraseNeverFromTheArgumentList) {
@@ -221,8 +228,8 @@ TEST_F(MessagesCliTest, OwnerNamesThatCannotNameAKeyFileEverywhereAreRefused) {
     if (!c.portable) {
       EXPECT_EQ(made.err, std::string(kestrel::kOwnerNotPortable) + "\n") << name;
     }
-    EXPECT_EQ(fs::exists(dir / (name + ".key")), c.portable) << name;
-    EXPECT_EQ(fs::exists(dir / (name + ".sec")), c.portable) << name;
+    EXPECT_EQ(fs::exists(dir / kestrel::path_of_text(name + ".key")), c.portable) << name;
+    EXPECT_EQ(fs::exists(dir / kestrel::path_of_text(name + ".sec")), c.portable) << name;
 
     if (name.find(';') != std::string::npos) continue;  // it would end the owner field
     write("in.key", name + ";" + key + ";");
@@ -287,10 +294,12 @@ TEST_F(MessagesCliTest, UntrustedTextIsEscapedOnTheTerminal) {
       EXPECT_EQ(result.err.find(control), std::string::npos) << result.err;
   }
 
-  // A report that names a file.
+  // A report that names a file. (Windows file names cannot hold control characters.)
+#ifndef _WIN32
   write("k\x1b[8m.key", "Kim;MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;");
   EXPECT_EQ(run({"keys", "add", "k\x1b[8m.key"}).out,
             "Public key k\\x1b[8m.key sucessfully added to Key Data Base!\n");
+#endif
 }
 
 }  // namespace

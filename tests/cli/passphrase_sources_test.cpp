@@ -52,7 +52,7 @@ TEST(PassphraseSources, FirstLineOfAFileOrDescriptorInABufferSizedOnce) {
     // left no shorter copy behind.
     EXPECT_GE(from_file.capacity(), kMaxPassphrase);
 
-    const int fd = ::open(file.c_str(), O_RDONLY);
+    const int fd = ::open(file.string().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     const std::string from_fd = read_with({"--passphrase-fd", std::to_string(fd)});
     ::close(fd);

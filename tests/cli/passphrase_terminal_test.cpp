@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
 
 namespace {
 
+#ifndef _WIN32
 using kestrel::test::CliOnTerminal;
+#endif
 using kestrel::test::CliResult;
 
 class PassphraseTerminalTest : public ::testing::Test {
@@ -21,6 +26,9 @@ class PassphraseTerminalTest : public ::testing::Test {
 };
 
 TEST_F(PassphraseTerminalTest, EchoComesBackWhenASignalEndsThePrompt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a pseudo-terminal to type at, and signals: POSIX only (the Windows console: WindowsConsole)";
+#else
   const struct {
     const char* name;
     std::string keys;  // typed at the terminal, or else
@@ -47,9 +55,13 @@ TEST_F(PassphraseTerminalTest, EchoComesBackWhenASignalEndsThePrompt) {
     EXPECT_EQ(ended.signal, c.signal_number);
     EXPECT_TRUE(program.echo());
   }
+#endif
 }
 
 TEST_F(PassphraseTerminalTest, TypedPassphraseIsNotEchoedAndEchoComesBack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a pseudo-terminal to type at, and signals: POSIX only (the Windows console: WindowsConsole)";
+#else
   CliOnTerminal program(dir.path(), {"pubkey", "Alice"});
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.answer("PassPhrase for Alice: ", "sesame"));
@@ -58,11 +70,15 @@ TEST_F(PassphraseTerminalTest, TypedPassphraseIsNotEchoedAndEchoComesBack) {
   EXPECT_EQ(ended.status, 0) << ended.out;
   EXPECT_EQ(ended.out.find("sesame"), std::string::npos) << ended.out;
   EXPECT_TRUE(program.echo());
+#endif
 }
 
 // The prompt names the owner a message block names: whatever bytes that line holds, none
 // reaches the terminal as a control.
 TEST_F(PassphraseTerminalTest, DecryptPromptShowsTheOwnerInert) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a pseudo-terminal to type at, and signals: POSIX only (the Windows console: WindowsConsole)";
+#else
   const std::string owner = "Eve\x1b]0;owned\x07\x1b[2J\rX\x9b" "31m";
   dir.write("block.msg", std::string(kestrel::kBeginInfoLine) + "\r\n" + owner + "\r\nkey\r\nvalue\r\n" +
                              std::string(kestrel::kBeginMessageLine) + "\r\nAAAA\r\n");
@@ -79,6 +95,7 @@ TEST_F(PassphraseTerminalTest, DecryptPromptShowsTheOwnerInert) {
   const CliResult ended = program.wait_for_end();
   EXPECT_TRUE(!ended.exited() && ended.signal == SIGINT) << ended.describe();
   EXPECT_TRUE(program.echo());
+#endif
 }
 
 }  // namespace

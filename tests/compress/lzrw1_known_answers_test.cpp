@@ -3,11 +3,11 @@
 // stream mode and in file mode, and each stream decompresses back to the input.
 #include "../vectors/known_answers.h"
 #include "compress/lzrw1.h"
+#include "support/digest_oracle.h"
 #include "support/memory_byte_stream.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <cstdio>
 #include <string>
@@ -17,8 +17,7 @@ namespace kestrel {
 namespace {
 
 std::string sha256_hex(const std::string& bytes) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  const std::array<uint8_t, 32> digest = test::oracle_sha256(bytes);
   std::string hex;
   char pair[3];
   for (const unsigned char byte : digest) {

@@ -1,12 +1,13 @@
-// Private-key derivation: the scalar is rebuilt here from OpenSSL's SHA-1 by the published
-// construction (counter n as four little-endian bytes, then the passphrase digest with each
-// 4-byte group reversed; digit n is bytes 2..3 of the n-th digest), and must match exactly.
+// Private-key derivation: the scalar is rebuilt here from an independent SHA-1 (OpenSSL's, or
+// the system's on Windows) by the published construction (counter n as four little-endian
+// bytes, then the passphrase digest with each 4-byte group reversed; digit n is bytes 2..3 of
+// the n-th digest), and must match exactly.
 #include "ec/prng.h"
 
 #include "ec/key_text.h"
+#include "support/digest_oracle.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <array>
 #include <string>
@@ -18,14 +19,11 @@ namespace {
 // The digest of call n for a text: SHA-1 of n (four little-endian bytes) followed by the
 // text's digest with each 4-byte group reversed.
 std::array<unsigned char, 20> CallDigest(const std::string& text, uint32_t n) {
-  unsigned char d[20];
-  SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
+  const std::array<uint8_t, 20> d = test::oracle_sha1(text);
   unsigned char message[24] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
   for (int i = 0; i < 20; ++i) message[4 + i] = d[(i / 4) * 4 + 3 - i % 4];
-  std::array<unsigned char, 20> h{};
-  SHA1(message, sizeof message, h.data());
-  return h;
+  return test::oracle_sha1({reinterpret_cast<const char*>(message), sizeof message});
 }
 
 // The expected private key as hex, most significant digit first, without leading zero digits.
@@ -70,7 +68,7 @@ TEST(TPRNG, SameTextSameKeyOneByteChangesEverything) {
 }
 
 // Call n hashes n (four little-endian bytes) and the digest words, so the count must start at
-// 1 and go up by one per call: each word is checked against OpenSSL's SHA-1 of exactly those
+// 1 and go up by one per call: each word is checked against the independent SHA-1 of exactly those
 // 24 bytes, and a fresh generator repeats the sequence.
 TEST(TPRNG, NextWordCountsFromOne) {
   TPRNG a, b;

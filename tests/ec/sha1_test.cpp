@@ -1,9 +1,10 @@
-// SHA-1: the published FIPS 180 digests, OpenSSL's SHA1 for every length 0..300 (every
-// padding boundary), and the big-endian word view the key derivation reads.
+// SHA-1: the published FIPS 180 digests, an independent SHA-1 (OpenSSL's, or the system's on
+// Windows) for every length 0..300 (every padding boundary), and the big-endian word view the
+// key derivation reads.
 #include "ec/sha1.h"
+#include "support/digest_oracle.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <cstdio>
 #include <string>
@@ -44,11 +45,10 @@ TEST(TECH, PublishedDigests) {
   for (const auto& c : cases) EXPECT_EQ(HexOf(Digest(c.text)), c.digest) << c.text.size() << " bytes";
 }
 
-TEST(TECH, AgreesWithOpenSslForEveryLengthUpTo300) {
+TEST(TECH, AgreesWithTheOracleForEveryLengthUpTo300) {
   std::string text;
   for (int length = 0; length <= 300; ++length) {
-    std::array<uint8_t, 20> expected{};
-    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), expected.data());
+    const std::array<uint8_t, 20> expected = test::oracle_sha1(text);
     ASSERT_EQ(HexOf(Digest(text)), HexOf(expected)) << length << " bytes";
     text += static_cast<char>((length * 37 + 11) & 0xFF);
   }

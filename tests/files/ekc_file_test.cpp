@@ -141,7 +141,11 @@ TEST(EkcDecrypt, NameNotEndingInEkcIsRefusedAndTheInputKept) {
   ScratchFolder dir;
   write_file(dir / "a", "plain");
   encrypt(dir / "a");
-  fs::rename(dir / "a.ekc", dir / "a.EKC");
+  // Written anew rather than renamed: a rename that changes only the case may keep the old
+  // spelling on a file system that ignores case.
+  const std::string encrypted = read_file(dir / "a.ekc");
+  fs::remove(dir / "a.ekc");
+  write_file(dir / "a.EKC", encrypted);
   EXPECT_EQ(error_text([&] { decrypt(dir / "a.EKC", kKey, true); }),
             (dir / "a.EKC").string() + " : not decrypted, the name does not end in \".ekc\"");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"a", "a.EKC"}));

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -234,15 +236,20 @@ TEST(FileBatch, SourceChangedAfterItWasReadIsKept) {
   }
 }
 
+#ifndef _WIN32
 mode_t current_umask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
+#endif
 
 // Workers write their outputs at the same time; each output gets its mode from the umask as
 // it is, and nobody changes the umask on the way.
 TEST(FileBatch, ParallelOutputsUnderUmask077AreOwnerOnly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX umask: Windows has none";
+#else
   struct RestoreUmask {
     mode_t saved = ::umask(077);
     ~RestoreUmask() { ::umask(saved); }
@@ -270,6 +277,7 @@ TEST(FileBatch, ParallelOutputsUnderUmask077AreOwnerOnly) {
     expect_owner_only(plain, round);
     EXPECT_EQ(current_umask(), 077u) << "round " << round;
   }
+#endif
 }
 
 TEST(FileBatch, EmptyListDoesNothing) {

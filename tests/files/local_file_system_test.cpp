@@ -5,11 +5,11 @@
 #include "files_test_support.h"
 #include "platform/exception.h"
 #include "support/scratch_folder.h"
+#include "support/test_fifo.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -18,11 +18,12 @@ namespace {
 TEST(LocalFileSystem, RefusesFifosAndFoldersWithoutWaiting) {
   const kestrel::test::ScratchFolder dir;
   fs::create_directories(dir / "folder");
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const kestrel::test::TestFifo pipe(dir.path(), "pipe");
+  ASSERT_TRUE(pipe.made());
 
   auto& files = kestrel::LocalFileSystem::instance();
   // Without a writer, a blocking open of the FIFO would wait forever.
-  EXPECT_THROW(files.open_input(dir / "pipe"), kestrel::EInOutError);
+  EXPECT_THROW(files.open_input(pipe.path()), kestrel::EInOutError);
   EXPECT_THROW(files.open_input(dir / "folder"), kestrel::EInOutError);
   EXPECT_THROW(files.open_input(dir / "missing"), kestrel::EInOutError);
 }

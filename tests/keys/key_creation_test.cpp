@@ -5,11 +5,12 @@
 #include "keys/key_creation.h"
 #include "keys/owner_file_name.h"
 #include "owner_name_cases.h"
+#include "platform/path_text.h"
+#include "support/owner_only.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ TEST_F(KeyCreationTest, KnownKeyPairsFromOwnerAndPassphrase) {
     const KeyCreation created = create_key(dir, owner, passphrase, passphrase, ec);
     ASSERT_TRUE(created.ok()) << created.refusal;
     EXPECT_EQ(created.public_key, row.at("public_key"));
-    EXPECT_EQ(read(dir / (owner + ".key")), owner + ";" + row.at("public_key") + ";");
+    EXPECT_EQ(read(dir / path_of_text(owner + ".key")), owner + ";" + row.at("public_key") + ";");
   }
 }
 
@@ -97,9 +98,7 @@ TEST_F(KeyCreationTest, RandomPassphraseFromTheSecureSource) {
   ASSERT_EQ(bytes.size(), kRandomPassPhraseBytes);
 
   EXPECT_EQ(read(dir / "Bob.sec"), made.passphrase);
-  struct stat info{};
-  ASSERT_EQ(::stat((dir / "Bob.sec").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(test::owner_only(dir / "Bob.sec"));
 
   EXPECT_NE(create_random_passphrase(dir, "Bob").passphrase, made.passphrase);
   // The passphrase works as any other.
@@ -127,9 +126,9 @@ TEST_F(KeyCreationTest, OwnerMustNameTheKeyFileOnEverySystem) {
     const KeyCreation created = create_key(dir, c.name, "pw", "pw", ec);
     EXPECT_EQ(created.refusal, refusal) << c.name;
     EXPECT_EQ(created.public_key.empty(), !c.portable) << c.name;
-    EXPECT_EQ(fs::exists(dir / (std::string(c.name) + ".key")), c.portable) << c.name;
+    EXPECT_EQ(fs::exists(dir / path_of_text(std::string(c.name) + ".key")), c.portable) << c.name;
     EXPECT_EQ(create_random_passphrase(dir, c.name).refusal, refusal) << c.name;
-    EXPECT_EQ(fs::exists(dir / (std::string(c.name) + ".sec")), c.portable) << c.name;
+    EXPECT_EQ(fs::exists(dir / path_of_text(std::string(c.name) + ".sec")), c.portable) << c.name;
   }
   std::size_t portable = 0;
   for (const auto& c : testing::kOwnerNameCases) portable += c.portable ? 2 : 0;

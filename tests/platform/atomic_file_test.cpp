@@ -1,14 +1,18 @@
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "support/owner_only.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 using kestrel::AtomicFile;
@@ -47,10 +51,10 @@ TEST_F(AtomicFileTest, WithoutCommitTheTargetAndFolderStayAsTheyWere) {
 TEST_F(AtomicFileTest, OwnerOnlyFilesAreNotReadableByOthers) {
   const fs::path target = dir / "me.sec";
   kestrel::write_file_atomically(target, "secret", AtomicFile::Access::OwnerOnly);
-  struct stat st {};
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(kestrel::test::owner_only(target));
 }
+
+#ifndef _WIN32
 
 // Sets the umask for one test and puts the old one back.
 class ScopedUmask {
@@ -76,9 +80,14 @@ mode_t mode_of(const fs::path& path) {
   return st.st_mode & 07777;
 }
 
+#endif
+
 // New files follow the umask, a replaced file keeps its own mode whatever the umask, and a
 // secret file is 0600 even when it replaces a file others could read.
 TEST_F(AtomicFileTest, ModesOfNewReplacedAndOwnerOnlyFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX modes and umask; Windows keeps a replaced file's attributes (WindowsFiles)";
+#else
   struct Case {
     const char* name;
     int existing_mode;  // -1: no file there
@@ -111,11 +120,15 @@ TEST_F(AtomicFileTest, ModesOfNewReplacedAndOwnerOnlyFiles) {
     EXPECT_EQ(mode_of(target), c.expected) << c.name;
     EXPECT_EQ(read(target), "new") << c.name;
   }
+#endif
 }
 
 // Threads write files at the same time under umask 077: each new file is 0600, and the umask
 // is the same afterwards.
 TEST_F(AtomicFileTest, FilesWrittenFromManyThreadsFollowTheUmask) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX umask: Windows has none";
+#else
   ScopedUmask mask(077);
   constexpr int kThreads = 4, kFiles = 150;
   std::vector<std::thread> threads;
@@ -130,15 +143,20 @@ TEST_F(AtomicFileTest, FilesWrittenFromManyThreadsFollowTheUmask) {
   for (const auto& entry : fs::directory_iterator(dir)) wrong += mode_of(entry.path()) != 0600;
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(entries(), std::size_t{kThreads * kFiles});
+#endif
 }
 
 // Only the permission bits of a replaced file are carried over, never its set-id bits.
 TEST_F(AtomicFileTest, SetIdBitsOfAReplacedFileAreDropped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX set-id bits: Windows has none";
+#else
   const fs::path target = dir / "tool";
   std::ofstream(target) << "old";
   ASSERT_EQ(::chmod(target.c_str(), 04755), 0);
   kestrel::write_file_atomically(target, "new");
   EXPECT_EQ(mode_of(target), 0755u);
+#endif
 }
 
 TEST_F(AtomicFileTest, MissingFolderIsReportedAsCannotCreate) {

@@ -8,12 +8,21 @@
 #include <string>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace kestrel {
 namespace {
 
 TEST(RawInput, LeavesWhatFollowsForTheNextReader) {
   int pipe_ends[2];
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(pipe_ends, 4096, _O_BINARY), 0);
+#else
   ASSERT_EQ(::pipe(pipe_ends), 0);
+#endif
   const std::string sent = "first line\nwhat the next reader gets";
   ASSERT_EQ(::write(pipe_ends[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   ::close(pipe_ends[1]);

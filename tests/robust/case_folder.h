@@ -15,7 +15,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace kestrel::robust {
@@ -47,10 +46,13 @@ inline std::chrono::milliseconds default_limit() {
 using Snapshot = std::map<std::string, std::string>;
 
 inline std::string fingerprint(const fs::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return "gone";
-  if (S_ISDIR(st.st_mode)) return "dir " + std::to_string(st.st_mode & 07777);
-  if (!S_ISREG(st.st_mode)) return "other";
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error || !fs::exists(status)) return "gone";
+  const std::string mode = std::to_string(static_cast<unsigned>(status.permissions() & fs::perms::mask));
+  if (fs::is_directory(status)) return "dir " + mode;
+  if (!fs::is_regular_file(status)) return "other";
+  const std::uintmax_t size = fs::file_size(path, error);
   std::ifstream in(path, std::ios::binary);
   std::string chunk(1 << 20, '\0');
   std::size_t hash = 0;
@@ -58,7 +60,7 @@ inline std::string fingerprint(const fs::path& path) {
     hash = hash * 1000003u ^ std::hash<std::string_view>{}(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
     if (!in) break;
   }
-  return "file " + std::to_string(st.st_size) + " " + std::to_string(hash) + " " + std::to_string(st.st_mode & 07777);
+  return "file " + std::to_string(size) + " " + std::to_string(hash) + " " + mode;
 }
 
 inline Snapshot snapshot(const fs::path& root) {
@@ -66,7 +68,7 @@ inline Snapshot snapshot(const fs::path& root) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
-    result[fs::relative(it->path(), root).string()] = fingerprint(it->path());
+    result[fs::relative(it->path(), root).generic_string()] = fingerprint(it->path());
   return result;
 }
 

@@ -1,7 +1,8 @@
 // Documents are read only from regular files. A FIFO without a writer (a blocking open would
-// wait for ever), a device that never ends (/dev/zero), a folder, and a file past the size cap
-// are each refused at once, with a text that says why, by every place that reads a document.
-// Passing is the proof that nothing waited: a blocking open of the FIFO would hang the test.
+// wait for ever; on Windows a named pipe), a device (/dev/zero, which never ends; NUL on
+// Windows), a folder, and a file past the size cap are each refused at once, with a text that
+// says why, by every place that reads a document. Passing is the proof that nothing waited: a
+// blocking open of the FIFO would hang the test.
 #include "case_folder.h"
 #include "compress/lzrw1.h"
 #include "files/file_system.h"
@@ -10,6 +11,7 @@
 #include "keys/key_manager.h"
 #include "platform/regular_file.h"
 #include "platform/text_file.h"
+#include "support/test_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ std::string error_text(Action action) {
 class DocumentInputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(::mkfifo((folder.work() / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(pipe.made());
     fs::create_directory(folder.work() / "folder");
     // A good key line, then sparse zeros up to one byte past the cap (no disk space used).
     const std::string key_line = "Bob;" + std::string(44, 'k') + ";";
@@ -44,19 +46,33 @@ class DocumentInputs : public ::testing::Test {
     std::string name;  // as given to the program, relative to its working folder
     std::string text;  // the refusal, for that name
   };
+  // Where a name given in folder leads (a Windows pipe's name leads to the pipe anywhere).
+  fs::path at(const fs::path& folder, const std::string& name) const {
+#ifdef _WIN32
+    if (name == pipe.name()) return pipe.path();
+#endif
+    return folder / name;
+  }
+
   // What each kind of input is refused with, for the path it is given as.
-  static std::vector<Kind> kinds(const fs::path& base, bool with_oversize) {
-    const auto path = [&](const std::string& name) { return name.front() == '/' ? name : (base / name).string(); };
+  std::vector<Kind> kinds(const fs::path& base, bool with_oversize) const {
+    const auto path = [&](const std::string& name) { return at(base, name).string(); };
+#ifdef _WIN32
+    const std::string device = "NUL";  // in every folder
+#else
+    const std::string device = "/dev/zero";
+#endif
     std::vector<Kind> result{
-        {"pipe", "Cannot open file " + path("pipe") + " : it is a FIFO, not a regular file"},
+        {pipe.name(), "Cannot open file " + path(pipe.name()) + " : it is a FIFO, not a regular file"},
         {"folder", "Cannot open file " + path("folder") + " : it is a folder, not a regular file"},
-        {"/dev/zero", "Cannot open file /dev/zero : it is a device, not a regular file"},
+        {device, "Cannot open file " + path(device) + " : it is a device, not a regular file"},
     };
     if (with_oversize) result.push_back({"huge", "Cannot read file " + path("huge") + " : it is larger than 64 MiB"});
     return result;
   }
 
   CaseFolder folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  test::TestFifo pipe{folder.work(), "pipe"};
 };
 
 TEST_F(DocumentInputs, EveryReaderOfTheCoreRefusesAtOnce) {
@@ -100,13 +116,20 @@ TEST_F(DocumentInputs, EveryReaderOfTheCoreRefusesAtOnce) {
   };
   for (const Reader& reader : readers) {
     for (const Kind& kind : kinds(work, reader.capped)) {
-      const fs::path path = kind.name.front() == '/' ? fs::path(kind.name) : work / kind.name;
+      const fs::path path = at(work, kind.name);
       EXPECT_EQ(error_text([&] { reader.read(path); }), kind.text) << reader.what << ", " << kind.name;
     }
   }
   EXPECT_FALSE(fs::exists(work / "PublicKeys.db"));
   EXPECT_FALSE(fs::exists(work / "out.lz"));
   EXPECT_FALSE(fs::exists(work / "out"));
+}
+
+// A text as the program prints it: inert, so a backslash (of a Windows path) doubled.
+std::string shown(const std::string& text) {
+  std::string result;
+  for (const char c : text) result += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return result;
 }
 
 // The same through the program, and standard input, which is read as it comes, stops one
@@ -131,10 +154,11 @@ TEST_F(DocumentInputs, TheProgramRefusesAndExitsWithItsText) {
       if (arguments[0] == "compress" || arguments[0] == "decompress") arguments.push_back("out");
       const CliResult result = folder.run(arguments);
       EXPECT_EQ(result.status, 1) << arguments[0] << " " << kind.name << ": " << result.describe();
-      EXPECT_EQ(result.err, kind.text + "\n") << arguments[0] << " " << kind.name;
+      EXPECT_EQ(result.err, shown(kind.text) + "\n") << arguments[0] << " " << kind.name;
     }
   }
 
+#ifndef _WIN32  // no device that never ends, and a named pipe cannot be renamed
   const CliResult endless = folder.run({"decrypt", "-"}, "/dev/zero");
   EXPECT_EQ(endless.status, 1) << endless.describe();
   EXPECT_EQ(endless.err, "Cannot read standard input : it is larger than 64 MiB\n");
@@ -144,6 +168,7 @@ TEST_F(DocumentInputs, TheProgramRefusesAndExitsWithItsText) {
   EXPECT_EQ(listed.status, 1) << listed.describe();
   EXPECT_EQ(listed.err, "Cannot open file PublicKeys.db : it is a FIFO, not a regular file\n");
   fs::rename(folder.work() / "PublicKeys.db", folder.work() / "pipe");
+#endif
 
   EXPECT_EQ(changes(before, snapshot(folder.work())), std::vector<std::string>{});
 }

@@ -11,14 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
+
+#ifndef _WIN32
+#include <csignal>
 #include <unistd.h>
+#endif
 
 namespace kestrel::robust {
 namespace {
@@ -196,7 +199,9 @@ TEST_P(FileFaults, ReadOnlyTargetFolder) {
   expect_nothing_lost(dir, batch, direction(), "read-only folder");
   for (const fs::path& file : files) EXPECT_TRUE(fs::exists(file)) << file;
 
-  // Without root rights a real read-only folder does the same through the program.
+  // Without root rights a real read-only folder does the same through the program. (Windows
+  // has no read-only folders: its read-only flag on a folder does not stop new files.)
+#ifndef _WIN32
   if (::geteuid() != 0) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     std::vector<std::string> arguments{direction() == FileDirection::Encrypt ? "encrypt-files" : "decrypt-files",
@@ -210,12 +215,16 @@ TEST_P(FileFaults, ReadOnlyTargetFolder) {
     fs::permissions(dir, fs::perms::owner_all);
     expect_nothing_lost(dir, batch, direction(), "read-only folder, real");
   }
+#endif
 }
 
 // The real program with --delete-source, killed at a random moment of its run: a power cut
 // for everything the program itself does. Leftover temporary files are allowed; lost or
 // partial files are not.
 TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "SIGKILL trials: POSIX only";
+#else
   Batch batch;
   const std::size_t scale = under_sanitizer() ? 8 : 1;
   for (int i = 0; i < 6; ++i)
@@ -253,6 +262,7 @@ TEST_P(FileFaults, PowerCutAtRandomPointsOfABatch) {
     if (inputs_left > 0 && inputs_left < batch.size()) ++mid_batch;
   }
   std::printf("%d of %d cuts fell between the first and the last file of the batch\n", mid_batch, cuts);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FileFaults,

@@ -15,7 +15,8 @@
 namespace kestrel::robust {
 namespace {
 
-std::string key_line(std::size_t i) {
+// (Both tests are POSIX only, so on Windows nothing uses these.)
+[[maybe_unused]] std::string key_line(std::size_t i) {
   std::string key(44, '+');
   std::size_t v = i * 2654435761u;
   for (char& c : key) c = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"[(v = v * 6364136223846793005u + 1442695040888963407u) >> 58];
@@ -24,11 +25,14 @@ std::string key_line(std::size_t i) {
 
 // A line that "keys add" takes: its key must be a point of the prime-order group (a real key,
 // from tests/vectors/keys.tsv).
-std::string importable_key_line(std::size_t i) {
+[[maybe_unused]] std::string importable_key_line(std::size_t i) {
   return "Owner " + std::to_string(i) + ";MnO0Up941qOZTCJd1rV6H4RtDc9mPBfU0egrqBliJdo+;";
 }
 
 TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "SIGKILL trials: POSIX only";
+#else
   CaseFolder folder("keydb_power_cut");
   const std::size_t lines = under_sanitizer() ? 20000 : 100000;
   std::string database;
@@ -80,9 +84,13 @@ TEST(KeyDatabaseFaults, KilledDuringAddOrDeleteKeepsEveryOtherLine) {
     std::printf("%s: %d of %d cuts came after the new database was in place\n", operation.arguments[1].c_str(),
                 completed, cuts);
   }
+#endif
 }
 
 TEST(KeyDatabaseFaults, DiskFullDuringAddOrDeleteChangesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file size limit for a program (setrlimit): POSIX only";
+#else
   CaseFolder folder("keydb_disk_full");
   std::string database;
   for (std::size_t i = 0; i < 40; ++i) database += key_line(i) + "\r\n";
@@ -103,6 +111,7 @@ TEST(KeyDatabaseFaults, DiskFullDuringAddOrDeleteChangesNothing) {
         EXPECT_NE(entry.path().extension(), ".tmp") << "left behind: " << entry.path();
     }
   }
+#endif
 }
 
 }  // namespace

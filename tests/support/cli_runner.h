@@ -9,35 +9,21 @@
 // run_cli and CliProcess start the program in a session of its own, without a controlling
 // terminal, so a passphrase can only come from a file or a descriptor; their standard output
 // and error go to unnamed temporary files, so a program that writes much never blocks on a
-// reader and a killed one leaves nothing behind.
+// reader and a killed one leaves nothing behind. On Windows (cli_runner_windows.h) the program
+// is started without a console, and there is no CliOnTerminal and no file size limit.
 #pragma once
 
 #ifndef KESTREL_CLI_PATH
 #error "cli_runner.h runs the program that KESTREL_CLI_PATH names: define it for the test program"
 #endif
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <string_view>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
-#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace kestrel::test {
 
@@ -45,7 +31,7 @@ struct CliResult {
   int status = -1;         // the exit code; -1 when the program did not exit by itself
   std::string out;         // standard output (on a terminal: everything the terminal showed)
   std::string err;         // standard error
-  int signal = 0;          // the signal that ended the program, else 0
+  int signal = 0;          // the signal that ended the program (Windows: the exception status), else 0
   bool timed_out = false;  // killed with SIGKILL at the time limit
 
   bool exited() const noexcept { return status >= 0; }
@@ -71,6 +57,7 @@ struct CliOptions {
   // Past this the program is killed with SIGKILL; none: wait as long as it takes.
   std::optional<std::chrono::milliseconds> time_limit;
   // A write past this many bytes fails as on a full disk (EFBIG; SIGXFSZ ignored); 0: no limit.
+  // POSIX only.
   std::uintmax_t file_size_limit = 0;
 
   CliOptions& in(std::filesystem::path where) {
@@ -102,6 +89,29 @@ struct CliOptions {
     return *this;
   }
 };
+
+}  // namespace kestrel::test
+
+#ifdef _WIN32
+#include "support/cli_runner_windows.h"
+#else
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ;
+
+namespace kestrel::test {
 
 namespace cli_detail {
 
@@ -398,3 +408,5 @@ class CliOnTerminal {
 };
 
 }  // namespace kestrel::test
+
+#endif  // _WIN32

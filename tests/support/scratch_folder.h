@@ -56,7 +56,8 @@ class ScratchFolder {
   }
 
   ~ScratchFolder() {
-    // A test may have left a folder without write or search rights; give them back first.
+    // A test may have left a folder without write or search rights, or a read-only file
+    // (which Windows will not delete); give the rights back first.
     allow_removal(path_);
     std::error_code ignored;
     fs::remove_all(path_, ignored);
@@ -81,12 +82,15 @@ class ScratchFolder {
   }
 
  private:
-  // Owner rights on every folder below (symbolic links are not followed).
-  static void allow_removal(const fs::path& folder) {
+  // Owner rights on every folder below, and write rights on its files (symbolic links are not
+  // followed).
+  static void allow_removal(const fs::path& path) {
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
-    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::is_regular_file(status)) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+    if (!fs::is_directory(status)) return;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+    for (auto it = fs::directory_iterator(path, error); !error && it != fs::directory_iterator(); it.increment(error))
       allow_removal(it->path());
   }
 

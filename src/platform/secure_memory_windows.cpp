@@ -1,14 +1,13 @@
+// Wiping by SecureZeroMemory, which the compiler never removes.
 #include "platform/secure_memory.h"
 
-#include <cstring>
+#include <windows.h>
 
 namespace kestrel {
 
 void secure_wipe(void* data, std::size_t size) noexcept {
   if (data == nullptr || size == 0) return;
-  std::memset(data, 0, size);
-  // The barrier tells the optimiser the zeroed memory is still read.
-  asm volatile("" : : "r"(data) : "memory");
+  SecureZeroMemory(data, size);
 }
 
 }  // namespace kestrel
