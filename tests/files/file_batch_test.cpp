@@ -20,11 +20,11 @@ namespace {
 const std::string kKey = "batch passphrase";
 
 FileBatchResult run(const std::vector<fs::path>& files, FileDirection direction, bool delete_source,
-                    unsigned workers = 2, const std::string& key = kKey) {
+                    unsigned threads = 2, const std::string& key = kKey) {
   FileBatchOptions options;
   options.direction = direction;
   options.delete_source = delete_source;
-  options.workers = workers;
+  options.threads = threads;
   return run_file_batch(files, key, options);
 }
 
@@ -46,7 +46,7 @@ TEST(FileBatch, ParallelRunGivesTheSameFilesAsOneAtATime) {
   FileBatchOptions options;
   options.direction = FileDirection::Encrypt;
   options.delete_source = true;
-  options.workers = 2;
+  options.threads = 2;
   uint64_t last_done = 0, last_total = 0;
   std::vector<std::size_t> started;
   options.on_progress = [&](uint64_t done, uint64_t of) {

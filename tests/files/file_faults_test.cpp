@@ -81,7 +81,7 @@ TEST(FileFaults, BatchStopsAtTheFileThatFailed) {
   faulty.disk_room = 300000;
   FileBatchOptions options;
   options.delete_source = true;
-  options.workers = 2;
+  options.threads = 2;
   options.file_system = &faulty;
   const FileBatchResult result = run_file_batch({dir / "f0", dir / "f1", dir / "f2"}, kKey, options);
   EXPECT_EQ(result.failed_index, 1u);
