@@ -112,8 +112,6 @@ class Tlzrw1::PieceSink : public ByteSink {
     end_ = pos_ + kPiece;
   }
 
-  void reports(bool on) { reports_ = on; }
-
   void flush() override {
     uint8_t* start = job_.out_buffer.get();
     const int64_t count = pos_ - start;
@@ -129,7 +127,7 @@ class Tlzrw1::PieceSink : public ByteSink {
  private:
   Tlzrw1& owner_;
   Job& job_;
-  bool reports_;
+  const bool reports_;
 };
 
 Tlzrw1::Tlzrw1() : lzh_(std::make_unique<TLZH>()), lzr_(std::make_unique<TLZR>()) {}
@@ -292,8 +290,11 @@ void Tlzrw1::CompressLzhBody(Job& job) {
   PieceSource source(*this, job);
   PieceSink sink(*this, job, threads < 2);
   lzh_->Encode(source, sink, threads);
-  sink.reports(true);
   sink.flush();
+  if (threads < 2) return;
+  // The coder's writes were not reported; their final count is.
+  Transferred(job);
+  ShowCounts(job, "(LZH)");
 }
 
 int64_t Tlzrw1::Decompress() {
