@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -41,9 +42,11 @@ TEST(EkcFile, KnownAnswerForAbc) {
 // compressor's 32768-byte pieces, around the 64 KiB stream buffers and, on two threads, around
 // the encoder's token blocks (8192 tokens, 4 in flight: random bytes are a token each).
 TEST(EkcFile, SameBytesAsWholeBufferEncryptionAndRoundTrip) {
+  std::vector<std::size_t> sizes{0, 1, 7, 8, 9, 4096, 8191, 8192, 8193, 32767, 32768, 32769, 40961, 65535, 65536, 65537, 140000};
+  std::mt19937 random(18);
+  for (int i = 0; i < 4; ++i) sizes.push_back(28000 + random() % 10000);  // about the ring's 32768 tokens
   for (const unsigned threads : kThreadCounts) {
-    for (const std::size_t size : {0, 1, 7, 8, 9, 4096, 8191, 8192, 8193, 32767, 32768, 32769, 40961, 65535, 65536,
-                                   65537, 140000}) {
+    for (const std::size_t size : sizes) {
       SCOPED_TRACE(std::to_string(size) + " bytes, threads " + std::to_string(threads));
       ScratchFolder dir;
       const std::string content = size % 2 ? sample(size, static_cast<uint32_t>(size)) : random_bytes(size, 7);
