@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory of kestrelcode-cli encrypt-files and decrypt-files on a 1 GiB file
-# (the 64 MiB mixed corpus sixteen times over). Both stream through fixed buffers, so the
-# target is under 64 MiB each way, whatever the file size.
+# (the 64 MiB mixed corpus sixteen times over), with the default threads (a file on its own
+# runs on two). Both stream through fixed buffers, so the target is under 16 MiB each way,
+# whatever the file size.
 # Usage: bench/files_memory.sh BUILD_DIR   (a tree where kestrelcode-cli is built)
 set -euo pipefail
 build=$(realpath "${1:?usage: files_memory.sh BUILD_DIR}")
@@ -34,5 +35,5 @@ cmp -s "$work/big" "$work/original" || { echo "files_memory: the decrypted file 
 echo "file size: $(stat -c %s "$work/original") bytes"
 echo "peak_rss_kib files_encrypt_1gib $encrypt_kib"
 echo "peak_rss_kib files_decrypt_1gib $decrypt_kib"
-limit=$((64 * 1024))
-(( encrypt_kib < limit && decrypt_kib < limit )) || echo "files_memory: above the 64 MiB target" >&2
+limit=$((16 * 1024))
+(( encrypt_kib < limit && decrypt_kib < limit )) || echo "files_memory: above the 16 MiB target" >&2

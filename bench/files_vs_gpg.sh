@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Wall time of kestrelcode-cli encrypt-files / decrypt-files against GnuPG's symmetric
 # encryption (gpg --batch --symmetric, its default compression) and decryption, on the same
-# 64 MiB mixed corpus in one run; then a batch of 8 files of 8 MiB, all at once (one worker
-# per core) against one file at a time. Ratios above 1 mean ours is faster. Each side runs
+# 64 MiB mixed corpus in one run. Ratios above 1 mean ours is faster. Each side runs
 # KESTREL_BENCH_REPS times (default 3), the sides taking turns, and the fastest run of each
 # counts, so that a slow spell of the machine does not decide a ratio.
 # Usage: bench/files_vs_gpg.sh BUILD_DIR   (a tree where kestrelcode-cli is built)
@@ -12,7 +11,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 cli="$build/src/kestrelcode-cli"
 work="$build/files_vs_gpg"
 rm -rf "$work"
-mkdir -p "$work/gnupg" "$work/ours" "$work/batch"
+mkdir -p "$work/gnupg" "$work/ours"
 chmod 700 "$work/gnupg"
 trap 'rm -rf "$work"' EXIT
 export GNUPGHOME="$work/gnupg"
@@ -60,26 +59,3 @@ printf 'seconds  ours encrypt %.2f decrypt %.2f | gpg encrypt %.2f decrypt %.2f 
   "$ours_encrypt" "$ours_decrypt" "$gpg_encrypt" "$gpg_decrypt" "$reps"
 echo "ratio files_encrypt_vs_gpg $(ratio "$gpg_encrypt" "$ours_encrypt")"
 echo "ratio files_decrypt_vs_gpg $(ratio "$gpg_decrypt" "$ours_decrypt")"
-
-# Batch of 8 x 8 MiB, encrypted and decrypted: all in one run, then one file per run.
-split -b 8M -d -a 1 "$corpus" "$work/batch/part"
-files=("$work"/batch/part?)
-one_at_a_time() {
-  for f in "${files[@]}"; do "$cli" encrypt-files --delete-source --passphrase-file "$key" "$f"; done
-  for f in "${files[@]}"; do "$cli" decrypt-files --delete-source --passphrase-file "$key" "$f.ekc"; done
-}
-all_at_once() {
-  "$cli" encrypt-files --delete-source --passphrase-file "$key" "${files[@]}"
-  "$cli" decrypt-files --delete-source --passphrase-file "$key" "${files[@]/%/.ekc}"
-}
-sequential=() parallel=()
-for ((rep = 0; rep < reps; rep++)); do
-  sequential+=("$(seconds one_at_a_time)")
-  parallel+=("$(seconds all_at_once)")
-done
-sequential=$(fastest "${sequential[@]}")
-parallel=$(fastest "${parallel[@]}")
-cat "${files[@]}" | cmp -s - "$corpus" || { echo "files_vs_gpg: batch round trip differs" >&2; exit 1; }
-printf 'seconds  batch of 8 x 8 MiB: one at a time %.2f, in parallel %.2f (%s cores, fastest of %d)\n' \
-  "$sequential" "$parallel" "$(nproc)" "$reps"
-echo "ratio files_batch_parallel $(ratio "$sequential" "$parallel")"

@@ -4,7 +4,7 @@
 // (the LZH decoder's, the file output's). apply() gives byte for byte what a TBlowfish in OFB
 // mode gives after SetKey(key) and SetIV(iv), for the same data in the same order.
 //
-// Memory: kChunksInFlight chunks of kChunkBytes (64 KiB) plus one key schedule, wiped when the
+// Memory: kChunksInFlight chunks of kChunkBytes (128 KiB) plus one key schedule, wiped when the
 // pipe goes.
 #pragma once
 #include <cstddef>
@@ -22,7 +22,9 @@ namespace kestrel {
 class OfbKeystreamPipe {
  public:
   static constexpr std::size_t kChunkBytes = 16384;  // a whole number of blocks
-  static constexpr std::size_t kChunksInFlight = 4;
+  // Twice what a caller taking 64 KiB at a time (the .ekc decryption) uses per call: the chunk
+  // it still holds and the next call's are made while it works, so it never waits for them.
+  static constexpr std::size_t kChunksInFlight = 8;
 
   // Keys the cipher as SetKey(key) and SetIV(iv) do (EKeyError "Blowfish: Key must be
   // between 1 and 56 bytes" for a key of another length) and starts the second thread. When

@@ -1,9 +1,9 @@
-// encrypt-files [--delete-source] FILE...   each FILE to FILE.ekc under one passphrase
-// decrypt-files [--delete-source] FILE...   each FILE.ekc back to FILE
+// encrypt-files [--delete-source] [--threads N] FILE...   each FILE to FILE.ekc under one passphrase
+// decrypt-files [--delete-source] [--threads N] FILE...   each FILE.ekc back to FILE
 // The flows of the desktop program's file dialogs: files are done in list order up to the
 // first failure, whose text ends the run with exit 1; the files before it stay done. A
 // progress bar is drawn on stderr when it is a terminal. Ctrl-C stops the run; the files in
-// progress are left as they were.
+// progress are left as they were. --threads 1 does one file after another on one thread.
 #include "cli/command.h"
 #include "cli/passphrase_input.h"
 #include "cli/terminal_text.h"
@@ -83,6 +83,7 @@ class ProgressBar {
 struct FilesCommand {
   FileDirection direction = FileDirection::Encrypt;
   bool delete_source = false;
+  unsigned threads = 0;
   std::vector<std::string> files;
   PassphraseInput passphrase;
 
@@ -101,6 +102,7 @@ struct FilesCommand {
     FileBatchOptions options;
     options.direction = direction;
     options.delete_source = delete_source;
+    options.threads = threads_to_use(threads);
     options.cancel = &interrupted;
     std::unique_ptr<ProgressBar> bar;
     if (standard_error_is_terminal()) {
@@ -129,6 +131,7 @@ Command add_files_command(CLI::App& app, FileDirection direction) {
   command->add_flag("--delete-source", files->delete_source,
                     encrypting ? "Delete each source once its .ekc file is complete"
                                : "Delete each .ekc file once its output is complete");
+  add_threads_option(*command, files->threads);
   command->add_option("FILE", files->files, encrypting ? "Files to encrypt" : ".ekc files to decrypt")->required();
   files->passphrase.add_options(*command);
   return {command, [files] { return files->run(); }};

@@ -36,4 +36,10 @@ Command add_decompress(CLI::App& app);     // cmd_compress.cpp
 // (terminal_text.h), and returns kExitFailure.
 int refuse(std::string_view text);
 
+// Adds --threads N (1 or more; the default, 0, means one per core) to a sub-command whose work
+// can use both cores; 1 keeps it on one thread.
+void add_threads_option(CLI::App& command, unsigned& threads);
+// The threads to use for a --threads value.
+unsigned threads_to_use(unsigned threads);
+
 }  // namespace kestrel::cli

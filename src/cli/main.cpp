@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrel::cli {
@@ -18,6 +19,16 @@ namespace kestrel::cli {
 int refuse(std::string_view text) {
   std::cerr << inert_text(text) << '\n';
   return kExitFailure;
+}
+
+void add_threads_option(CLI::App& command, unsigned& threads) {
+  command.add_option("--threads", threads, "Threads to use (default: one per core; 1: one thread)")
+      ->check(CLI::Range(1u, 1024u))
+      ->option_text("N");
+}
+
+unsigned threads_to_use(unsigned threads) {
+  return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace kestrel::cli

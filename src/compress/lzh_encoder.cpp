@@ -258,8 +258,9 @@ void LzhEncoder::replace(size_t p, int r) {
 }
 
 // Takes the string at p out of its tree (if it is in one): a single child takes its place,
-// otherwise the greatest node of its smaller subtree does.
-void LzhEncoder::remove(int p) {
+// otherwise the greatest node of its smaller subtree does. Inlined into the loop that calls it
+// once per input byte, where a call's register saves cost about as much as a short removal.
+[[gnu::always_inline]] inline void LzhEncoder::remove(int p) {
   if (parent_[p] == kEmpty) return;
   const unsigned tree = text_[p];  // still the string's first byte: p is overwritten only later
   if (greatest_[tree] == p) greatest_[tree] = prev_[p];

@@ -10,6 +10,7 @@
 #include "platform/secure_memory.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -66,7 +67,8 @@ struct Tlzrw1::Job {
   Buffer in_buffer;
   Buffer out_buffer;
   int64_t bytes_in = 0;
-  int64_t bytes_out = 0;
+  // Written by the LZH coder's thread when the encoder runs on two, read by the caller's.
+  std::atomic<int64_t> bytes_out{0};
   int64_t original_size = 0;
   // File mode: the input, and the output in a temporary file beside the target that takes
   // its place on commit.
@@ -102,9 +104,11 @@ class Tlzrw1::PieceSource : public ByteSource {
 };
 
 // Collects the LZH codec's bytes in the output buffer and writes them 32768 at a time.
+// Unless it reports, it only writes and counts: on the coder's thread the progress and the
+// caption are left to the caller's thread.
 class Tlzrw1::PieceSink : public ByteSink {
  public:
-  PieceSink(Tlzrw1& owner, Job& job) : owner_(owner), job_(job) {
+  PieceSink(Tlzrw1& owner, Job& job, bool reports) : owner_(owner), job_(job), reports_(reports) {
     pos_ = job_.out_buffer.get();
     end_ = pos_ + kPiece;
   }
@@ -114,8 +118,8 @@ class Tlzrw1::PieceSink : public ByteSink {
     const int64_t count = pos_ - start;
     pos_ = start;
     if (count == 0) return;
-    owner_.WriteAll(job_, start, count);
-    owner_.ShowCounts(job_, "(LZH)");
+    owner_.WriteAll(job_, start, count, reports_);
+    if (reports_) owner_.ShowCounts(job_, "(LZH)");
   }
 
  protected:
@@ -124,6 +128,7 @@ class Tlzrw1::PieceSink : public ByteSink {
  private:
   Tlzrw1& owner_;
   Job& job_;
+  const bool reports_;
 };
 
 Tlzrw1::Tlzrw1() : lzh_(std::make_unique<TLZH>()), lzr_(std::make_unique<TLZR>()) {}
@@ -166,11 +171,11 @@ void Tlzrw1::ReadExact(Job& job, uint8_t* buffer, int64_t count) {
   Transferred(job);
 }
 
-void Tlzrw1::WriteAll(Job& job, const uint8_t* buffer, int64_t count) {
+void Tlzrw1::WriteAll(Job& job, const uint8_t* buffer, int64_t count, bool report) {
   const int64_t written = job.out->write(buffer, count);
   if (written > 0) job.bytes_out += written;
   if (written != count) throw ELzrw1Exception(WriteErrorText());
-  Transferred(job);
+  if (report) Transferred(job);
 }
 
 // Checks or opens both ends. Failures here are always passed on.
@@ -281,10 +286,16 @@ void Tlzrw1::CompressLzrwBody(Job& job) {
 }
 
 void Tlzrw1::CompressLzhBody(Job& job) {
+  // A caller's stream may not be written from another thread; a file of ours may.
+  const unsigned threads = UseStream ? 1 : Threads;
   PieceSource source(*this, job);
-  PieceSink sink(*this, job);
-  lzh_->Encode(source, sink);
+  PieceSink sink(*this, job, threads < 2);
+  lzh_->Encode(source, sink, threads);
   sink.flush();
+  if (threads < 2) return;
+  // The coder's writes were not reported; their final count is.
+  Transferred(job);
+  ShowCounts(job, "(LZH)");
 }
 
 int64_t Tlzrw1::Decompress() {
@@ -347,7 +358,7 @@ void Tlzrw1::DecompressLzrwBody(Job& job) {
 void Tlzrw1::DecompressLzhBody(Job& job) {
   const auto size = static_cast<uint32_t>(job.original_size);
   PieceSource source(*this, job);
-  PieceSink sink(*this, job);
+  PieceSink sink(*this, job, true);
   const LzhDecodeStats stats = lzh_->Decode(size, source, sink);
   sink.flush();
   // The stream may go on after the body: only a body cut short or of the wrong size fails.

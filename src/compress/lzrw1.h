@@ -42,7 +42,8 @@ class ELzrw1Exception : public Exception {
 class Tlzrw1 {
  public:
   // Called after every verified transfer (one per 32768-byte piece, plus the header fields),
-  // with the running byte counts; lets a window show progress and stay responsive.
+  // with the running byte counts, on the calling thread; lets a window show progress and stay
+  // responsive.
   using Progress = std::function<void(int64_t bytes_in, int64_t bytes_out)>;
 
   // Makes both codecs; throws ELzrw1KHCompressor if the LZRW1/KH hash table cannot be had.
@@ -61,6 +62,9 @@ class Tlzrw1 {
   Stream* OutputStream = nullptr;  // caller-owned
   bool Visible = false;         // progress and result captions are set only when visible
   Progress OnProgress;
+  // File mode, LZH: 2 runs the coder and the output on a second thread, for the same bytes;
+  // OnProgress and the captions then follow the input only. Stream mode always uses one.
+  unsigned Threads = 1;
 
   // The status text; empty until a visible call or Advise sets it.
   const std::string& Caption() const noexcept { return caption_; }
@@ -90,7 +94,7 @@ class Tlzrw1 {
 
   void OpenChannels(Job& job);
   void ReadExact(Job& job, uint8_t* buffer, int64_t count);
-  void WriteAll(Job& job, const uint8_t* buffer, int64_t count);
+  void WriteAll(Job& job, const uint8_t* buffer, int64_t count, bool report = true);
   void Transferred(const Job& job);
   void ShowCounts(const Job& job, const char* codec);
   // The caption of a visible call that succeeded: stream_text, or InputFile + file_text,

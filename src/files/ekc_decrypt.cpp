@@ -1,8 +1,10 @@
 // Input file -> Blowfish OFB -> pad check -> LZH decoder -> temporary output, each stage
 // through one fixed buffer, so a file of any size is decrypted in constant memory. Every way
-// an input can be damaged is recognised before the output is put in place.
+// an input can be damaged is recognised before the output is put in place. On two threads the
+// OFB key stream is made ahead on the second one, and the decoder's thread only applies it.
 #include "cipher/block_pad.h"
 #include "cipher/blowfish.h"
+#include "cipher/ofb_keystream_pipe.h"
 #include "compress/compressed_stream.h"
 #include "compress/lzh.h"
 #include "files/ekc_file.h"
@@ -12,7 +14,9 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -21,11 +25,30 @@ namespace {
 constexpr std::size_t kBlock = TBlowCore::kBlockBytes;
 constexpr std::size_t kBufferBytes = 64 * 1024;  // a whole number of blocks
 
+// OFB decryption of whole blocks, in order: by the keyed cipher, or by a key stream made
+// ahead on a second thread (the same bytes).
+class OfbDecryption {
+ public:
+  OfbDecryption(TBlowfish& cipher, std::string_view key, unsigned threads) : cipher_(cipher) {
+    if (threads >= 2) ahead_.emplace(key, key);
+  }
+  void apply(std::span<uint8_t> blocks) {
+    if (ahead_)
+      ahead_->apply(blocks);
+    else
+      cipher_.DecryptBlocks(blocks);
+  }
+
+ private:
+  TBlowfish& cipher_;
+  std::optional<OfbKeystreamPipe> ahead_;
+};
+
 // Decrypts the input and serves the payload, the pad bytes removed. The last block is held
 // back until the end of the input shows whether it is the final one, which carries the pad.
 class DecryptingSource : public ByteSource {
  public:
-  DecryptingSource(ByteSource& input, TBlowfish& cipher, const std::filesystem::path& path)
+  DecryptingSource(ByteSource& input, OfbDecryption& cipher, const std::filesystem::path& path)
       : input_(input), cipher_(cipher), path_(path), buffer_(kBufferBytes + kBlock) {}
   ~DecryptingSource() override { secure_wipe(buffer_); }
   DecryptingSource(const DecryptingSource&) = delete;
@@ -46,7 +69,7 @@ class DecryptingSource : public ByteSource {
     total_read_ += fresh;
     // Only the end of the input may cut a block, and then the input is not an .ekc file.
     if (fresh % kBlock != 0 || (at_end && total_read_ == 0)) throw EFileRefused(path_, ekc_reason::kBadLength);
-    cipher_.DecryptBlocks({buffer_.data() + held_, fresh});
+    cipher_.apply({buffer_.data() + held_, fresh});
 
     std::size_t payload = filled - kBlock;
     if (at_end) {
@@ -68,7 +91,7 @@ class DecryptingSource : public ByteSource {
 
  private:
   ByteSource& input_;
-  TBlowfish& cipher_;
+  OfbDecryption& cipher_;
   const std::filesystem::path& path_;
   std::vector<uint8_t> buffer_;  // held block + kBufferBytes fresh bytes
   std::size_t held_ = 0;
@@ -82,7 +105,7 @@ class DecryptingSource : public ByteSource {
 }  // namespace
 
 PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path& input, std::string_view key,
-                           bool delete_source, const JobControl& control) {
+                           bool delete_source, const JobControl& control, unsigned threads) {
   const std::filesystem::path output_name = decrypted_name(input);
   std::unique_ptr<InputFile> file = file_system.open_input(input);
 
@@ -92,8 +115,9 @@ PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path&
   const uint64_t length = file->size();
   if (length == 0 || length % kBlock != 0) throw EFileRefused(input, ekc_reason::kBadLength);
 
+  OfbDecryption decryption(cipher, key, threads);
   ekc::JobSource ciphertext(*file, control);
-  DecryptingSource payload(ciphertext, cipher, input);
+  DecryptingSource payload(ciphertext, decryption, input);
   // The payload is a "!HZL" stream: its first byte, "!", is the only test of the key.
   std::array<uint8_t, kSignatureBytes + kSizeFieldBytes> header{};
   const std::size_t header_read = payload.read(header);

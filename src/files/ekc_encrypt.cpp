@@ -1,5 +1,7 @@
 // File -> LZH encoder -> Blowfish OFB -> temporary output, each stage through one fixed
-// buffer, so a file of any size is encrypted in constant memory.
+// buffer, so a file of any size is encrypted in constant memory. On two threads the encoder's
+// match finder keeps the calling thread (it is most of the work); its coder, the cipher and
+// the output run on the second one.
 #include "cipher/block_pad.h"
 #include "cipher/blowfish.h"
 #include "compress/compressed_stream.h"
@@ -67,7 +69,7 @@ class EncryptingSink : public ByteSink {
 }  // namespace
 
 PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path& source, std::string_view key,
-                           bool delete_source, const JobControl& control) {
+                           bool delete_source, const JobControl& control, unsigned threads) {
   std::unique_ptr<InputFile> input = file_system.open_input(source);
 
   TBlowfish cipher;
@@ -83,7 +85,8 @@ PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path&
   EncryptingSink sink(*output, cipher);
   sink.put(kLzhSignature);
   sink.put(size_field(static_cast<uint32_t>(size)));
-  TLZH().Encode(plain, sink);
+  // The sink is the second thread's from here until Encode returns.
+  TLZH().Encode(plain, sink, threads);
   if (plain.consumed() != size) throw EFileRefused(source, ekc_reason::kChanged);
   sink.finish();
   output->flush();

@@ -60,11 +60,17 @@ std::filesystem::path encrypted_name(const std::filesystem::path& source);
 // output can never replace its own input.
 std::filesystem::path decrypted_name(const std::filesystem::path& input);
 
+// Both flows take `threads`: 1 does the whole job on the calling thread; 2 (the most used)
+// puts half of it on a second thread for the same bytes and the same errors: to encrypt, the
+// LZH coder, the cipher and the output; to decrypt, the cipher's key stream. The source is
+// read and `control` called on the calling thread either way. An error on either thread is
+// thrown once, after the second thread has ended.
+
 // Errors, in the order they are checked: the source cannot be opened (EInOutError), the key
 // is not 1..56 bytes (EKeyError), the source is 4 GiB or more or changes while it is read
 // (EFileRefused), reading or writing fails (EInOutError), stop requested (ECancelled).
 PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path& source, std::string_view key,
-                           bool delete_source, const JobControl& control = {});
+                           bool delete_source, const JobControl& control = {}, unsigned threads = 1);
 
 // Errors, in order: a name not ending in ".ekc" (EFileRefused), the input cannot be opened
 // (EInOutError), the key is not 1..56 bytes (EKeyError), a length that is not a positive
@@ -74,6 +80,6 @@ PendingOutput encrypt_file(FileSystem& file_system, const std::filesystem::path&
 // recorded one), I/O errors, stop requested. On any input nothing is read or written outside
 // the buffers, and a damaged input is never reported as decrypted.
 PendingOutput decrypt_file(FileSystem& file_system, const std::filesystem::path& input, std::string_view key,
-                           bool delete_source, const JobControl& control = {});
+                           bool delete_source, const JobControl& control = {}, unsigned threads = 1);
 
 }  // namespace kestrel

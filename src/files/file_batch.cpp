@@ -53,17 +53,21 @@ class BatchRun {
         options_(options),
         file_system_(options.file_system ? *options.file_system : LocalFileSystem::instance()),
         depends_on_(find_dependencies(files, options.direction)),
+        threads_(options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency())),
+        sizes_(files.size()),
         entries_(files.size()) {
-    for (const auto& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
       std::error_code error;
-      const auto size = std::filesystem::file_size(file, error);
-      if (!error) total_bytes_ += size;
+      const auto size = std::filesystem::file_size(files[i], error);
+      sizes_[i] = error ? 0 : size;
+      total_bytes_ += sizes_[i];
     }
+    unfinished_bytes_ = total_bytes_;
+    result_.threads.assign(files.size(), 0);
   }
 
   FileBatchResult run() {
-    unsigned workers = options_.workers ? options_.workers : std::max(1u, std::thread::hardware_concurrency());
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, files_.size()));
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(threads_, files_.size()));
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < workers; ++i) threads.emplace_back([this] { work(); });
     if (workers > 0) work();
@@ -99,12 +103,14 @@ class BatchRun {
       if (finished()) return;
       const std::size_t index = next_++;
       entries_[index].state = State::Running;
+      const unsigned job_threads = threads_for(index);
+      result_.threads[index] = job_threads;
       lock.unlock();
       std::optional<PendingOutput> output;
       std::string error;
       bool cancelled = false;
       try {
-        output.emplace(process(index));
+        output.emplace(process(index, job_threads));
       } catch (const ECancelled& e) {
         error = e.what();
         cancelled = true;
@@ -112,6 +118,7 @@ class BatchRun {
         error = e.what();
       }
       lock.lock();
+      unfinished_bytes_ -= sizes_[index];
       Entry& entry = entries_[index];
       if (output) {
         entry.output = std::move(output);
@@ -132,7 +139,15 @@ class BatchRun {
     return next_ >= files_.size() || next_ > stop_after_.load() || result_.failed_index || cancel_requested();
   }
 
-  PendingOutput process(std::size_t index) {
+  // Called with the lock held, as entry `index` starts: see file_batch.h.
+  unsigned threads_for(std::size_t index) const {
+    if (threads_ < 2) return 1;
+    const std::size_t left = files_.size() - index;  // this entry and those after it
+    if (left < threads_) return 2;
+    return sizes_[index] > unfinished_bytes_ - sizes_[index] ? 2 : 1;
+  }
+
+  PendingOutput process(std::size_t index, unsigned threads) {
     if (options_.on_file_started) {
       std::lock_guard report(report_mutex_);
       options_.on_file_started(index);
@@ -148,8 +163,8 @@ class BatchRun {
     // An entry after a failed one will not be kept, so it stops early too.
     control.stop_requested = [this, index] { return cancel_requested() || index > stop_after_.load(); };
     if (options_.direction == FileDirection::Encrypt)
-      return encrypt_file(file_system_, files_[index], key_, options_.delete_source, control);
-    return decrypt_file(file_system_, files_[index], key_, options_.delete_source, control);
+      return encrypt_file(file_system_, files_[index], key_, options_.delete_source, control, threads);
+    return decrypt_file(file_system_, files_[index], key_, options_.delete_source, control, threads);
   }
 
   // Called with the lock held: puts finished outputs in place while the entries before them
@@ -186,6 +201,8 @@ class BatchRun {
   const FileBatchOptions& options_;
   FileSystem& file_system_;
   const std::vector<std::size_t> depends_on_;
+  const unsigned threads_;
+  std::vector<uint64_t> sizes_;  // as listed before the run, 0 when unknown
   uint64_t total_bytes_ = 0;
   std::atomic<uint64_t> done_bytes_{0};
 
@@ -194,6 +211,7 @@ class BatchRun {
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
   std::size_t committed_ = 0;
+  uint64_t unfinished_bytes_ = 0;  // sizes of the entries not yet finished
   std::atomic<std::size_t> stop_after_{kNone};  // also read by the jobs without the lock
   FileBatchResult result_;
 

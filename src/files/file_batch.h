@@ -8,6 +8,13 @@
 // discarded if one of them fails. A file that touches a path an earlier entry reads, writes or
 // deletes (the same file listed twice, a and a.ekc in one run) starts only when that entry is
 // done, as it would one at a time.
+//
+// Which file gets how many threads: while at least as many files are left to start as there
+// are threads, each worker runs its file on its own thread. A file started when fewer are left
+// (one big file, the tail of a batch) runs on two threads (ekc_file.h), so that no core waits
+// idle for the last file; so does a file with more bytes than all the other unfinished ones
+// together (a big file listed first), which would otherwise run on one core long after the
+// other has done the rest.
 #pragma once
 #include "files/file_system.h"
 
@@ -28,7 +35,9 @@ enum class FileDirection { Encrypt, Decrypt };
 struct FileBatchOptions {
   FileDirection direction = FileDirection::Encrypt;
   bool delete_source = false;
-  unsigned workers = 0;                  // 0: one per core
+  // Threads in all: 0 means one per core; 1 does one file after another on the calling
+  // thread alone.
+  unsigned threads = 0;
   FileSystem* file_system = nullptr;     // nullptr: the local file system
   const std::atomic<bool>* cancel = nullptr;  // set to stop; the files in progress are not written
 
@@ -47,6 +56,8 @@ struct FileBatchResult {
   // One text (source_kept_text) for each source that was to be deleted but changed after it
   // was read and so was kept; its entry is done all the same.
   std::vector<std::string> kept_sources;
+  // For each entry, the threads its job ran on: 1 or 2, 0 if it was never started.
+  std::vector<unsigned> threads;
 };
 
 FileBatchResult run_file_batch(const std::vector<std::filesystem::path>& files, std::string_view key,

@@ -68,8 +68,20 @@ TEST_F(CompressCli, FailingDecompressLeavesNoOutput) {
   EXPECT_FALSE(std::filesystem::exists(path("out")));
 }
 
+// The LZH encoder on one thread or two writes the same file.
+TEST_F(CompressCli, ThreadCountsGiveTheSameFile) {
+  std::string text;
+  for (int k = 0; k < 40000; ++k) text += "row " + std::to_string(k * 7 % 1009) + " of the kestrel test\n";
+  write(path("in.txt"), text);
+  ASSERT_EQ(run({"compress", "--threads", "1", path("in.txt"), path("one.z")}).status, 0);
+  const CliResult two = run({"compress", "--threads", "2", path("in.txt"), path("two.z")});
+  ASSERT_EQ(two.status, 0) << two.err;
+  EXPECT_TRUE(read(path("one.z")) == read(path("two.z")));
+}
+
 TEST_F(CompressCli, BadUsage) {
   EXPECT_EQ(run({"compress"}).status, 2);
+  EXPECT_EQ(run({"compress", "--threads", "0", path("a"), path("b")}).status, 2);
   EXPECT_EQ(run({"compress", path("a")}).status, 2);
   EXPECT_EQ(run({"compress", "--mode", "best", path("a"), path("b")}).status, 2);
   EXPECT_EQ(run({"decompress", path("a")}).status, 2);

@@ -1,7 +1,7 @@
 // encrypt-files and decrypt-files run as the real program in a fresh folder: a folder of files
 // there and back with --delete-source, the first failure ending the run with exit 1 and the
 // earlier files done, the passphrase from a file, a descriptor or the terminal (typed twice
-// for encryption, never echoed), and the progress bar only on a terminal.
+// for encryption, never echoed), the progress bar only on a terminal, and --threads.
 #include "support/cli_runner.h"
 #include "support/scratch_folder.h"
 
@@ -121,9 +121,36 @@ TEST_F(FilesCliTest, FirstFailureEndsTheRunWithEarlierFilesDone) {
   EXPECT_EQ(names(), (std::vector<std::string>{"f0", "f1.ekc", "f2.ekc", "plain"}));
 }
 
+// --threads 1 (one file after another on one thread) and 2 (the tail on two threads) write
+// the same files.
+TEST_F(FilesCliTest, ThreadCountsGiveTheSameFiles) {
+  const std::vector<std::string> files{"doc0.txt", "doc1.txt", "doc2.txt"};
+  for (int i = 0; i < 3; ++i) write(files[i], content_of(i * 20));
+  std::vector<std::string> one_thread;
+  for (const char* threads : {"1", "2"}) {
+    std::vector<std::string> arguments{"encrypt-files", "--threads", threads};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const CliResult encrypted = run(with_key_file(arguments));
+    ASSERT_EQ(encrypted.status, 0) << threads << ": " << encrypted.err;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string ekc = read_file(dir / (files[i] + ".ekc"));
+      if (one_thread.size() < files.size())
+        one_thread.push_back(ekc);
+      else
+        EXPECT_TRUE(ekc == one_thread[i]) << files[i];
+    }
+  }
+  const CliResult decrypted = run(
+      with_key_file({"decrypt-files", "--threads", "2", "--delete-source", "doc0.txt.ekc", "doc1.txt.ekc", "doc2.txt.ekc"}));
+  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read_file(dir / files[i]) == content_of(i * 20)) << files[i];
+}
+
 TEST_F(FilesCliTest, BadUsage) {
   write("f", "x");
   EXPECT_EQ(run(with_key_file({"encrypt-files"})).status, 2);
+  EXPECT_EQ(run(with_key_file({"encrypt-files", "--threads", "0", "f"})).status, 2);
+  EXPECT_EQ(run(with_key_file({"decrypt-files", "--threads", "two", "f.ekc"})).status, 2);
   EXPECT_EQ(run({"encrypt-files", "--passphrase", "secret", "f"}).status, 2);
   EXPECT_EQ(run({"decrypt-files", "--passphrase-fd", "0", "--passphrase-file", "x", "f.ekc"}).status, 2);
   EXPECT_EQ(names(), std::vector<std::string>{"f"});

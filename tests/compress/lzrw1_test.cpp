@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,37 @@ TEST_F(Lzrw1FileMode, RoundTripAndCaptions) {
                                        std::to_string(100000 * 100 / written) + "%");
     EXPECT_TRUE(read(path("out")) == input);
   }
+}
+
+// With Threads 2 the LZH coder writes the file on a second thread: the same file, the same
+// result and caption, and OnProgress still called on the calling thread, up to the whole input.
+TEST_F(Lzrw1FileMode, TwoThreadsWriteTheSameFile) {
+  const Bytes input = text_data(300000, 4);
+  write(path("in"), input);
+  std::vector<Bytes> packed;
+  std::vector<std::string> captions;
+  for (const unsigned threads : {1u, 2u}) {
+    Tlzrw1 component;
+    component.Visible = true;
+    component.Threads = threads;
+    component.InputFile = path("in");
+    component.OutputFile = path("packed");
+    const std::thread::id caller = std::this_thread::get_id();
+    int64_t last_in = 0, last_out = 0;
+    component.OnProgress = [&](int64_t bytes_in, int64_t bytes_out) {
+      EXPECT_EQ(std::this_thread::get_id(), caller);
+      last_in = bytes_in;
+      last_out = bytes_out;
+    };
+    const int64_t written = component.Compress();
+    EXPECT_EQ(last_in, static_cast<int64_t>(input.size()));
+    EXPECT_EQ(last_out, written);
+    packed.push_back(read(path("packed")));
+    EXPECT_EQ(written, static_cast<int64_t>(packed.back().size()));
+    captions.push_back(component.Caption());
+  }
+  EXPECT_TRUE(packed[0] == packed[1]);
+  EXPECT_EQ(captions[0], captions[1]);
 }
 
 TEST_F(Lzrw1FileMode, FailuresAreRaisedAndLeaveNoOutput) {

@@ -1,6 +1,7 @@
 // One file into its .ekc and back: the byte layout against the whole-buffer construction and
 // a known answer, the names, deleting sources, and every kind of damaged input refused with
-// nothing written and the input kept.
+// nothing written and the input kept. The layout and the damage cases run on one thread and
+// on two (ekc_file.h): the same bytes and the same texts.
 #include "files/ekc_file.h"
 #include "files/ekc_texts.h"
 #include "files_test_support.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -17,13 +19,15 @@ namespace {
 
 const std::string kKey = "Marble falcon 1998";
 
-void encrypt(const fs::path& source, const std::string& key = kKey, bool delete_source = false) {
-  encrypt_file(LocalFileSystem::instance(), source, key, delete_source).commit();
+void encrypt(const fs::path& source, const std::string& key = kKey, bool delete_source = false, unsigned threads = 1) {
+  encrypt_file(LocalFileSystem::instance(), source, key, delete_source, {}, threads).commit();
 }
 
-void decrypt(const fs::path& input, const std::string& key = kKey, bool delete_source = false) {
-  decrypt_file(LocalFileSystem::instance(), input, key, delete_source).commit();
+void decrypt(const fs::path& input, const std::string& key = kKey, bool delete_source = false, unsigned threads = 1) {
+  decrypt_file(LocalFileSystem::instance(), input, key, delete_source, {}, threads).commit();
 }
+
+constexpr unsigned kThreadCounts[] = {1, 2};
 
 // The three letters abc: their LZH body is F6 FB BD E0, so the whole .ekc is known.
 TEST(EkcFile, KnownAnswerForAbc) {
@@ -35,22 +39,28 @@ TEST(EkcFile, KnownAnswerForAbc) {
 }
 
 // The streaming output equals what compressing and encrypting whole buffers gives, at the
-// compressor's 32768-byte pieces and around the 64 KiB stream buffers.
+// compressor's 32768-byte pieces, around the 64 KiB stream buffers and, on two threads, around
+// the encoder's token blocks (8192 tokens, 4 in flight: random bytes are a token each).
 TEST(EkcFile, SameBytesAsWholeBufferEncryptionAndRoundTrip) {
-  for (const std::size_t size : {0, 1, 7, 8, 9, 4096, 32767, 32768, 32769, 65535, 65536, 65537, 140000}) {
-    SCOPED_TRACE(size);
-    ScratchFolder dir;
-    const std::string content = size % 2 ? sample(size, static_cast<uint32_t>(size)) : random_bytes(size, 7);
-    write_file(dir / "f", content);
-    encrypt(dir / "f");
-    const std::string ekc = read_file(dir / "f.ekc");
-    EXPECT_EQ(ekc.size() % 8, 0u);
-    EXPECT_TRUE(ekc == reference_ekc(content, kKey));
+  std::vector<std::size_t> sizes{0, 1, 7, 8, 9, 4096, 8191, 8192, 8193, 32767, 32768, 32769, 40961, 65535, 65536, 65537, 140000};
+  std::mt19937 random(18);
+  for (int i = 0; i < 4; ++i) sizes.push_back(28000 + random() % 10000);  // about the ring's 32768 tokens
+  for (const unsigned threads : kThreadCounts) {
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, threads " + std::to_string(threads));
+      ScratchFolder dir;
+      const std::string content = size % 2 ? sample(size, static_cast<uint32_t>(size)) : random_bytes(size, 7);
+      write_file(dir / "f", content);
+      encrypt(dir / "f", kKey, false, threads);
+      const std::string ekc = read_file(dir / "f.ekc");
+      EXPECT_EQ(ekc.size() % 8, 0u);
+      EXPECT_TRUE(ekc == reference_ekc(content, kKey));
 
-    fs::remove(dir / "f");
-    decrypt(dir / "f.ekc");
-    EXPECT_TRUE(read_file(dir / "f") == content);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"f", "f.ekc"}));
+      fs::remove(dir / "f");
+      decrypt(dir / "f.ekc", kKey, false, threads);
+      EXPECT_TRUE(read_file(dir / "f") == content);
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"f", "f.ekc"}));
+    }
   }
 }
 
@@ -211,15 +221,17 @@ TEST(EkcDecrypt, DamagedInputsAreRefusedAndNothingWritten) {
        ekc_reason::kBodyTooShort},
       {"body with 8 more bytes", encrypt_blocks(padded(payload + "12345678"), kKey), kKey, ekc_reason::kBodyTooLong},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchFolder dir;
-    write_file(dir / "x.ekc", c.input);
-    write_file(dir / "x", "keep me");
-    const std::string expected = c.text[0] == '=' ? c.text.substr(1) : (dir / "x.ekc").string() + refused + c.text;
-    EXPECT_EQ(error_text([&] { decrypt(dir / "x.ekc", c.key, true); }), expected);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"x", "x.ekc"}));
-    EXPECT_EQ(read_file(dir / "x"), "keep me");
+  for (const unsigned threads : kThreadCounts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
+      ScratchFolder dir;
+      write_file(dir / "x.ekc", c.input);
+      write_file(dir / "x", "keep me");
+      const std::string expected = c.text[0] == '=' ? c.text.substr(1) : (dir / "x.ekc").string() + refused + c.text;
+      EXPECT_EQ(error_text([&] { decrypt(dir / "x.ekc", c.key, true, threads); }), expected);
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"x", "x.ekc"}));
+      EXPECT_EQ(read_file(dir / "x"), "keep me");
+    }
   }
 }
 

@@ -1,12 +1,15 @@
 // Batches: in parallel with the results of a one-at-a-time run, in list order as far as the
-// first failure, entries touching the same paths kept in order, progress and cancelling.
+// first failure, entries touching the same paths kept in order, progress and cancelling, and
+// which files run on two threads.
 #include "files/ekc_file.h"
 #include "files/ekc_texts.h"
 #include "files/file_batch.h"
 #include "files_test_support.h"
+#include "../platform/watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -22,11 +25,11 @@ namespace {
 const std::string kKey = "batch passphrase";
 
 FileBatchResult run(const std::vector<fs::path>& files, FileDirection direction, bool delete_source,
-                    unsigned workers = 2, const std::string& key = kKey) {
+                    unsigned threads = 2, const std::string& key = kKey) {
   FileBatchOptions options;
   options.direction = direction;
   options.delete_source = delete_source;
-  options.workers = workers;
+  options.threads = threads;
   return run_file_batch(files, key, options);
 }
 
@@ -48,7 +51,7 @@ TEST(FileBatch, ParallelRunGivesTheSameFilesAsOneAtATime) {
   FileBatchOptions options;
   options.direction = FileDirection::Encrypt;
   options.delete_source = true;
-  options.workers = 2;
+  options.threads = 2;
   uint64_t last_done = 0, last_total = 0;
   std::vector<std::size_t> started;
   options.on_progress = [&](uint64_t done, uint64_t of) {
@@ -284,6 +287,116 @@ TEST(FileBatch, EmptyListDoesNothing) {
   const FileBatchResult result = run({}, FileDirection::Encrypt, true);
   EXPECT_TRUE(result.ok());
   EXPECT_EQ(result.files_done, 0u);
+}
+
+// Which entries run on two threads (file_batch.h): the tail of a batch, a file with more bytes
+// than the other unfinished ones, and never one with a single thread in all.
+TEST(FileBatch, TailAndDominantFilesRunOnTwoThreads) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sizes;
+    unsigned threads;
+    std::vector<unsigned> expected;
+  };
+  const Case cases[] = {
+      {"one file", {100000}, 2, {2}},
+      {"one file, one thread", {100000}, 1, {1}},
+      {"equal files: the last one is the tail", {30000, 30000, 30000, 30000}, 2, {1, 1, 1, 2}},
+      {"equal files, one thread", {30000, 30000, 30000}, 1, {1, 1, 1}},
+      {"big file first", {400000, 20000, 20000, 20000}, 2, {2, 1, 1, 2}},
+      {"three threads: the last two are the tail", {30000, 30000, 30000, 30000}, 3, {1, 1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder dir;
+    std::vector<fs::path> files;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      files.push_back(dir / ("f" + std::to_string(i)));
+      write_file(files.back(), random_bytes(c.sizes[i], static_cast<uint32_t>(i)));
+    }
+    const FileBatchResult result = run(files, FileDirection::Encrypt, false, c.threads);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(result.threads, c.expected);
+    for (const fs::path& file : files) EXPECT_TRUE(read_file(encrypted_name(file)) == reference_ekc(read_file(file), kKey));
+  }
+}
+
+// A big first file on two threads while the small ones run beside it: outputs are put in
+// place and sources deleted strictly in list order, and every file is reported as started.
+TEST(FileBatch, BigFileFirstStillFinishesInListOrder) {
+  ScratchFolder dir;
+  std::vector<fs::path> files;
+  std::vector<std::string> contents;
+  for (std::size_t i = 0; i < 6; ++i) {
+    files.push_back(dir / ("f" + std::to_string(i)));
+    contents.push_back(sample(i == 0 ? 600000 : 3000, static_cast<uint32_t>(i)));
+    write_file(files.back(), contents.back());
+  }
+  for (const FileDirection direction : {FileDirection::Encrypt, FileDirection::Decrypt}) {
+    const bool encrypting = direction == FileDirection::Encrypt;
+    std::vector<fs::path> inputs = files;
+    if (!encrypting)
+      for (fs::path& input : inputs) input = encrypted_name(input);
+    FaultyFileSystem faulty;
+    std::vector<fs::path> removed;
+    faulty.before_remove = [&](const fs::path& path) { removed.push_back(path); };
+    std::vector<std::size_t> started;
+    FileBatchOptions options;
+    options.direction = direction;
+    options.delete_source = true;
+    options.threads = 2;
+    options.file_system = &faulty;
+    options.on_file_started = [&](std::size_t index) { started.push_back(index); };
+    const FileBatchResult result = run_file_batch(inputs, kKey, options);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(result.files_done, 6u);
+    EXPECT_EQ(result.threads.front(), 2u);
+    EXPECT_EQ(removed, inputs);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(read_file(files[i]) == contents[i]) << i;
+}
+
+// The first failure in list order is the one reported, whether it happens in a file on two
+// threads or beside one; nothing after it is kept.
+TEST(FileBatch, FirstFailureIsReportedWithTwoThreadFiles) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sizes;
+    std::size_t unreadable;  // this entry fails after 1000 bytes
+    std::size_t first_failure;
+  };
+  const Case cases[] = {
+      {"the big first file fails", {500000, 3000, 3000, 3000}, 0, 0},
+      {"a small file fails beside the big one", {500000, 3000, 3000, 3000}, 2, 2},
+      {"the tail fails", {30000, 30000, 30000}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Watchdog watchdog;
+    ScratchFolder dir;
+    std::vector<fs::path> files;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      files.push_back(dir / ("f" + std::to_string(i)));
+      write_file(files.back(), random_bytes(c.sizes[i], static_cast<uint32_t>(i)));
+    }
+    FaultyFileSystem faulty;
+    faulty.unreadable = files[c.unreadable];
+    faulty.readable_bytes = 1000;
+    FileBatchOptions options;
+    options.delete_source = true;
+    options.threads = 2;
+    options.file_system = &faulty;
+    const FileBatchResult result = run_file_batch(files, kKey, options);
+    EXPECT_EQ(result.failed_index, c.first_failure);
+    EXPECT_EQ(result.files_done, c.first_failure);
+    EXPECT_EQ(result.message, "I/O error reading " + files[c.unreadable].string());
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < files.size(); ++i)
+      expected.push_back("f" + std::to_string(i) + (i < c.first_failure ? ".ekc" : ""));
+    EXPECT_EQ(dir.names(), expected);
+  }
 }
 
 }  // namespace

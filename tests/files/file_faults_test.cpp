@@ -1,10 +1,14 @@
 // Failures of the file layer (a disk that fills, a source that cannot be read, a rename that
 // fails) leave no partial output, never a half-replaced existing file, and keep the source.
 #include "files/ekc_file.h"
+#include "files/ekc_texts.h"
 #include "files/file_batch.h"
 #include "files_test_support.h"
+#include "../platform/watchdog.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -81,13 +85,73 @@ TEST(FileFaults, BatchStopsAtTheFileThatFailed) {
   faulty.disk_room = 300000;
   FileBatchOptions options;
   options.delete_source = true;
-  options.workers = 2;
+  options.threads = 2;
   options.file_system = &faulty;
   const FileBatchResult result = run_file_batch({dir / "f0", dir / "f1", dir / "f2"}, kKey, options);
   EXPECT_EQ(result.failed_index, 1u);
   EXPECT_EQ(result.files_done, 1u);
   EXPECT_EQ(result.message, "Disk full writing " + (dir / "f1.ekc").string());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f0.ekc", "f1", "f2"}));
+}
+
+// A job on two threads stopped at a random point on either thread (a read or a cancel on the
+// caller's, a write on the coder's when encrypting, on the caller's when decrypting) throws
+// that failure's text once, writes nothing, keeps the source and ends: a hang would be caught
+// by the watchdog.
+TEST(FileFaults, TwoThreadJobsStoppedAtRandomPointsLeaveNothing) {
+  const Watchdog watchdog;
+  ScratchFolder dir;
+  const std::string content = sample(700000, 9);  // several buffers each way
+  write_file(dir / "a", content);
+  encrypt_file(LocalFileSystem::instance(), dir / "a", kKey, false).commit();
+  fs::rename(dir / "a.ekc", dir / "b.ekc");
+  const std::string encrypted = read_file(dir / "b.ekc");
+  std::mt19937 random(18);
+  for (const bool encrypting : {true, false}) {
+    const fs::path source = dir / (encrypting ? "a" : "b.ekc");
+    const fs::path target = dir / (encrypting ? "a.ekc" : "b");
+    const auto job = [&](FileSystem& file_system, const JobControl& control) {
+      if (encrypting) return encrypt_file(file_system, source, kKey, true, control, 2);
+      return decrypt_file(file_system, source, kKey, true, control, 2);
+    };
+    // How many writes and stop checks a whole job makes.
+    FaultyFileSystem counting;
+    uint64_t checks = 0;
+    JobControl counted;
+    counted.stop_requested = [&] { return ++checks, false; };
+    job(counting, counted);  // not committed: nothing is put in place
+    ASSERT_EQ(dir.names(), (std::vector<std::string>{"a", "b.ekc"}));
+    ASSERT_GT(counting.writes(), 2u);
+
+    for (int round = 0; round < 8; ++round) {
+      FaultyFileSystem faulty;
+      JobControl control;
+      uint64_t stop_at = UINT64_MAX;
+      std::string expected;
+      switch (round % 3) {
+        case 0:
+          faulty.unreadable = source;
+          faulty.readable_bytes = random() % fs::file_size(source);
+          expected = "I/O error reading " + source.string();
+          break;
+        case 1:
+          faulty.fail_write = 1 + random() % counting.writes();
+          expected = "Disk full writing " + target.string();
+          break;
+        case 2:
+          stop_at = 1 + random() % checks;
+          expected = ekc_text::kCancelled;
+          break;
+      }
+      uint64_t check = 0;
+      control.stop_requested = [&] { return ++check >= stop_at; };
+      const std::string context = std::string(encrypting ? "encrypt" : "decrypt") + ", round " + std::to_string(round);
+      EXPECT_EQ(error_text([&] { job(faulty, control).commit(); }), expected) << context;
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"a", "b.ekc"})) << context;
+    }
+  }
+  EXPECT_TRUE(read_file(dir / "a") == content);
+  EXPECT_TRUE(read_file(dir / "b.ekc") == encrypted);
 }
 
 }  // namespace

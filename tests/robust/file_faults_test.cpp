@@ -138,10 +138,10 @@ TEST_P(FileFaults, DiskFullAtEveryWriteAndEveryCommit) {
     ASSERT_TRUE(run_file_batch(inputs(dir, batch, direction()), kKey, options).ok());
   }
   ASSERT_GT(counting.writes(), batch.size());
-  for (const unsigned workers : {1u, 2u}) {
+  for (const unsigned threads : {1u, 2u}) {
     for (uint64_t n = 1; n <= counting.writes() + counting.commits(); ++n) {
       const bool at_commit = n > counting.writes();
-      const std::string context = std::to_string(workers) + " workers, fault at " +
+      const std::string context = std::to_string(threads) + " threads, fault at " +
                                   (at_commit ? "commit " + std::to_string(n - counting.writes()) : "write " + std::to_string(n));
       const fs::path dir = lay_out("disk_full", batch, direction());
       test::FaultyFileSystem faulty;
@@ -150,7 +150,7 @@ TEST_P(FileFaults, DiskFullAtEveryWriteAndEveryCommit) {
       FileBatchOptions options;
       options.direction = direction();
       options.delete_source = true;
-      options.workers = workers;
+      options.threads = threads;
       options.file_system = &faulty;
       const FileBatchResult result = run_file_batch(inputs(dir, batch, direction()), kKey, options);
       EXPECT_FALSE(result.ok()) << context;
