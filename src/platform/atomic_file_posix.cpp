@@ -53,7 +53,11 @@ AtomicFile::AtomicFile(std::filesystem::path target, Access access) : target_(st
   const mode_t create_mode = access == Access::Normal && !replacing ? 0666 : 0600;
 
   // Hidden, beside the target, so that the rename stays on one filesystem.
-  const std::string prefix = (target_.parent_path() / ("." + target_.filename().string() + ".")).string();
+  // Built piece by piece: "." + std::string trips a false -Wrestrict in g++ 12 at -O3.
+  std::string hidden_name = ".";
+  hidden_name += target_.filename().string();
+  hidden_name += '.';
+  const std::string prefix = (target_.parent_path() / hidden_name).string();
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     std::string name = prefix + random_name_part() + ".tmp";
