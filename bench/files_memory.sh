@@ -6,20 +6,12 @@
 # Usage: bench/files_memory.sh BUILD_DIR   (a tree where kestrelcode-cli is built)
 set -euo pipefail
 build=$(realpath "${1:?usage: files_memory.sh BUILD_DIR}")
-repo=$(cd "$(dirname "$0")/.." && pwd)
-cli="$build/src/kestrelcode-cli"
 work="$build/files_memory"
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-corpus="$build/files_corpus_64.bin"
-if [[ ! -f "$corpus" ]]; then
-  # The shared benchmark tools sit beside the repository (a worktree has them one level up).
-  make_corpus="$repo/../shared/bench/make-corpus"
-  [[ -f "$make_corpus" ]] || make_corpus="$repo/../../shared/bench/make-corpus"
-  bash "$make_corpus" "$corpus" 64 >/dev/null
-fi
+source "$(dirname "$0")/files_common.bash"
 for _ in $(seq 16); do cat "$corpus"; done > "$work/big"
 printf 'memory benchmark passphrase\n' > "$work/key"
 cp "$work/big" "$work/original"

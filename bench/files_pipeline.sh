@@ -11,33 +11,15 @@
 # Usage: bench/files_pipeline.sh BUILD_DIR   (a tree where kestrelcode-cli is built)
 set -euo pipefail
 build=$(realpath "${1:?usage: files_pipeline.sh BUILD_DIR}")
-repo=$(cd "$(dirname "$0")/.." && pwd)
-cli="$build/src/kestrelcode-cli"
 work="$build/files_pipeline"
 rm -rf "$work"
 mkdir -p "$work/single" "$work/batch" "$work/mixed"
 trap 'rm -rf "$work"' EXIT
 
-corpus="$build/files_corpus_64.bin"
-if [[ ! -f "$corpus" ]]; then
-  # The shared benchmark tools sit beside the repository (a worktree has them one level up).
-  make_corpus="$repo/../shared/bench/make-corpus"
-  [[ -f "$make_corpus" ]] || make_corpus="$repo/../../shared/bench/make-corpus"
-  bash "$make_corpus" "$corpus" 64 >/dev/null
-fi
+source "$(dirname "$0")/files_common.bash"
 key="$work/key"
 printf 'benchmark passphrase\n' > "$key"
 
-seconds() {  # command...: runs it quietly, prints its wall time in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-ratio() { echo "scale=3; $1 / $2" | bc -l; }
-fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
-reps=${KESTREL_BENCH_REPS:-3}
 
 encrypt() { "$cli" encrypt-files --delete-source --passphrase-file "$key" "$@"; }
 decrypt() { "$cli" decrypt-files --delete-source --passphrase-file "$key" "$@"; }
