@@ -73,10 +73,11 @@ void LzhEncoder::insert(int r, bool need_match) {
   // Strings that arrive in ascending order (counters, sorted keys, timestamps) each become the
   // greatest of their tree, and the walk to them would run down the whole right spine.
   const size_t greatest = greatest_[tree];
-  if (appending_[tree] && greatest != kEmpty && insert_beside(r, greatest, need_match)) return;
+  if (appending_[tree] && greatest != kEmpty && insert_beside(r, greatest, 1, need_match)) return;
   const size_t finger = finger_;
+  const int finger_agrees = finger_string_ == r ? finger_agrees_ : 1;
   if (finger != kEmpty && parent_[finger] != kEmpty && text_[finger] == tree &&
-      insert_beside(r, finger, need_match))
+      insert_beside(r, finger, finger_agrees, need_match))
     return;
   size_t p = kTreeRoots + tree;  // unsigned: indexes without sign extension
   // The best candidate as one number: length * 4096 + 4095 - position, so that the longer
@@ -138,7 +139,7 @@ void LzhEncoder::insert(int r, bool need_match) {
   }
   keep_best();
   replace(p, r);
-  finger_ = (p + 1) & (kWindow - 1);
+  aim_finger((p + 1) & (kWindow - 1), r, kLookahead);
 }
 
 // Threads r in between its neighbours in order (either may be kEmpty), keeps the tree's
@@ -157,7 +158,18 @@ void LzhEncoder::link(int r, size_t below, size_t above, int below_length, int a
   const size_t nearest = below_length >= above_length ? below : above;
   // The next string agrees with the finger one byte less than r did with its neighbour. With
   // only its first byte certain, the finger is often dozens of nodes off: the walk is cheaper.
-  finger_ = std::max(below_length, above_length) >= 3 ? (nearest + 1) & (kWindow - 1) : kEmpty;
+  const int agreement = std::max(below_length, above_length);
+  if (agreement >= 3) aim_finger((nearest + 1) & (kWindow - 1), r, agreement);
+  else finger_ = kEmpty;
+}
+
+// The next string, r + 1, is r without its first byte, so it agrees with the string after r's
+// neighbour in all but the first of the bytes in which r agreed with that neighbour. The bytes
+// stay as they are until then: the one byte written in between lies past the lookahead.
+void LzhEncoder::aim_finger(std::size_t finger, int r, int agreement) {
+  finger_ = finger;
+  finger_string_ = (r + 1) & (kWindow - 1);
+  finger_agrees_ = agreement - 1;
 }
 
 // Most strings lie beside the finger or a few nodes from it in order: then r goes in without
@@ -167,10 +179,10 @@ void LzhEncoder::link(int r, size_t below, size_t above, int below_length, int a
 // agree with r less the higher they are, so the longest agreement is a neighbour's and its
 // equals lie just above.
 // Returns false, having changed nothing, when r does not lie near the finger.
-bool LzhEncoder::insert_beside(int r, size_t finger, bool need_match) {
+bool LzhEncoder::insert_beside(int r, size_t finger, int finger_agrees, bool need_match) {
   const uint8_t* key = &text_[r];
   bool greater = false;
-  int finger_length = common_length(key, &text_[finger], 1, greater);
+  int finger_length = common_length(key, &text_[finger], finger_agrees, greater);
   // The finger is one neighbour of r; the next node beyond it in order must be the other.
   // Index 0 is the greatest smaller node, 1 the least greater one. When r lies beyond that
   // node too, it becomes the finger, a few times: r is often only a little way off.
@@ -204,7 +216,7 @@ bool LzhEncoder::insert_beside(int r, size_t finger, bool need_match) {
     match_length_ = kLookahead;
     match_position_ = ((r - static_cast<int>(equal)) & (kWindow - 1)) - 1;
     replace(equal, r);
-    finger_ = (equal + 1) & (kWindow - 1);
+    aim_finger((equal + 1) & (kWindow - 1), r, kLookahead);
     return true;
   }
   if (below != kEmpty && child_[below][1] == kEmpty) {
@@ -306,6 +318,7 @@ inline void LzhEncoder::reset() {
   std::fill(std::begin(next_), std::end(next_), kEmpty);
   std::fill(std::begin(prev_), std::end(prev_), kEmpty);
   finger_ = kEmpty;
+  finger_string_ = -1;
   // Spaces before the data; zeros where no input has reached yet, so that the output depends
   // on the input alone.
   std::memset(text_, ' ', kStart);

@@ -54,7 +54,9 @@ class LzhEncoder {
   // Adds the string at r to its tree; sets the match when need_match (the caller uses only
   // the match of the string it codes next).
   void insert(int r, bool need_match);
-  bool insert_beside(int r, std::size_t finger, bool need_match);
+  // finger_agrees: offsets below it are known to agree between r and the finger (at least 1).
+  bool insert_beside(int r, std::size_t finger, int finger_agrees, bool need_match);
+  void aim_finger(std::size_t finger, int r, int agreement);
   void link(int r, std::size_t below, std::size_t above, int below_length, int above_length);
   void replace(std::size_t p, int r);
   void remove(int p);
@@ -77,6 +79,9 @@ class LzhEncoder {
   // Where the next string probably lies: one past the neighbour that agreed most with the
   // last string (the next string is that string without its first byte).
   std::size_t finger_ = kEmpty;
+  // The string the finger was aimed for, and how many of its first bytes agree with it.
+  int finger_string_ = -1;
+  int finger_agrees_ = 1;
   int match_length_ = 0;
   int match_position_ = 0;
 
