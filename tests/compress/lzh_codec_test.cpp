@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "lzh_reference.h"
+#include "lzh_test_inputs.h"
 #include "lzh_test_streams.h"
 
 namespace kestrel {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::random_bytes;
+using test::text_like;
 
 Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -35,28 +38,6 @@ Bytes decode(const Bytes& body, uint32_t count, LzhDecodeStats* stats = nullptr)
   const LzhDecodeStats s = TLZH().Decode(count, source, sink);
   if (stats) *stats = s;
   return sink.all();
-}
-
-// Random bytes drawn from a small alphabet with words and line ends, like source text.
-Bytes text_like(size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"the ", "of ", "int ", "return ", "value", "(x)", ";\n",
-                                       "    ", "compress", "window ", "{", "}\n", "0x8000", ", "};
-  std::mt19937 rng(seed);
-  Bytes out;
-  while (out.size() < size) {
-    const std::string word = kWords[rng() % std::size(kWords)];
-    out.insert(out.end(), word.begin(), word.end());
-    if (rng() % 7 == 0) out.push_back(static_cast<uint8_t>('a' + rng() % 26));
-  }
-  out.resize(size);
-  return out;
-}
-
-Bytes random_bytes(size_t size, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes out(size);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
 }
 
 // Known answers: "abc" and the empty input (whose one literal is the zero at position 4036).

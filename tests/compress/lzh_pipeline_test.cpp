@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "../platform/watchdog.h"
+#include "lzh_test_inputs.h"
 #include "lzh_test_streams.h"
 
 namespace kestrel {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::random_bytes;
+using test::text_like;
 using lzh::LzhEncoder;
 
 using test::Watchdog;
@@ -40,28 +43,6 @@ Bytes encode(const Bytes& input, unsigned threads, uint32_t* consumed = nullptr)
   const uint32_t n = TLZH().Encode(source, sink, threads);
   if (consumed) *consumed = n;
   return sink.all();
-}
-
-// Random words and line ends, like source text: mostly matches.
-Bytes text_like(std::size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"the ", "of ", "int ", "return ", "value", "(x)", ";\n",
-                                       "    ", "compress", "window ", "{", "}\n", "0x8000", ", "};
-  std::mt19937 rng(seed);
-  Bytes out;
-  while (out.size() < size) {
-    const std::string word = kWords[rng() % std::size(kWords)];
-    out.insert(out.end(), word.begin(), word.end());
-    if (rng() % 7 == 0) out.push_back(static_cast<uint8_t>('a' + rng() % 26));
-  }
-  out.resize(size);
-  return out;
-}
-
-Bytes random_bytes(std::size_t size, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes out(size);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
 }
 
 // An input the encoder codes as exactly one literal per byte, so that its size counts the

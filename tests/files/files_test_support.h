@@ -9,6 +9,7 @@
 #include "support/fake_file_system.h"
 #include "support/memory_byte_stream.h"
 #include "support/scratch_folder.h"
+#include "support/error_text.h"
 
 #include <filesystem>
 #include <functional>
@@ -83,16 +84,6 @@ inline std::string encrypt_blocks(std::string plain_with_pad, const std::string&
 inline std::string padded(std::string payload) {
   const std::size_t pad = 8 - payload.size() % 8;
   return payload.append(pad, static_cast<char>(pad));
-}
-
-template <class Action>
-std::string error_text(Action action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
 }
 
 }  // namespace kestrel::test

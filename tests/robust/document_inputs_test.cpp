@@ -12,6 +12,7 @@
 #include "platform/regular_file.h"
 #include "platform/text_file.h"
 #include "support/test_fifo.h"
+#include "support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@
 namespace kestrel::robust {
 namespace {
 
-template <class Action>
-std::string error_text(Action action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
+using test::error_text;
 
 class DocumentInputs : public ::testing::Test {
  protected:
