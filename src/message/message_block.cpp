@@ -1,5 +1,7 @@
 #include "message/message_block.h"
 
+#include "platform/text_file.h"
+
 namespace kestrel {
 
 std::optional<MessageBlock> read_message_block(const std::vector<std::string>& lines) {
@@ -27,17 +29,7 @@ std::vector<std::string> cut_body_lines(std::string_view armoured) {
   return lines;
 }
 
-std::string join_message_lines(const std::vector<std::string>& lines) {
-  std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string plain;
-  plain.reserve(size);
-  for (const std::string& line : lines) {
-    plain += line;
-    plain += "\n\r";
-  }
-  return plain;
-}
+std::string join_message_lines(const std::vector<std::string>& lines) { return join_lines(lines, "\n\r"); }
 
 std::vector<std::string> split_message_text(std::string_view plain) {
   std::vector<std::string> lines;

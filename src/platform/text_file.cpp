@@ -25,17 +25,19 @@ std::vector<std::string> read_text_lines(const std::filesystem::path& path) {
   return split_lines(read_file_bytes(path));
 }
 
-std::string join_lines_crlf(const std::vector<std::string>& lines) {
+std::string join_lines(const std::vector<std::string>& lines, std::string_view ending) {
   std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+  for (const std::string& line : lines) size += line.size() + ending.size();
   std::string text;
   text.reserve(size);
   for (const std::string& line : lines) {
     text += line;
-    text += "\r\n";
+    text += ending;
   }
   return text;
 }
+
+std::string join_lines_crlf(const std::vector<std::string>& lines) { return join_lines(lines, "\r\n"); }
 
 std::string trim_blanks(std::string_view text) {
   std::size_t first = 0, last = text.size();

@@ -19,6 +19,10 @@ std::string read_file_bytes(const std::filesystem::path& path);
 // split_lines(read_file_bytes(path)).
 std::vector<std::string> read_text_lines(const std::filesystem::path& path);
 
+// Every line followed by `ending` (the last one too), built in one allocation: the lines may
+// be a secret message, and a string that grows would leave copies of it behind.
+std::string join_lines(const std::vector<std::string>& lines, std::string_view ending);
+
 // Every line followed by CR LF: the form in which saved messages and "PublicKeys.db" are
 // written. split_lines() gives the same lines back.
 std::string join_lines_crlf(const std::vector<std::string>& lines);
